@@ -1,0 +1,66 @@
+// The product queries of the installer service, answered from the product registrations.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <exception>
+
+#include "installer/msi/msi_api.h"
+#include "installer/msi/product_registration.h"
+
+namespace registry = platform::registry;
+
+namespace {
+
+// The product properties a registration can answer; other names are unknown properties.
+constexpr std::array<std::string_view, 12> knownProperties = {
+    "PackageCode",     "ProductName",   "VersionString", "InstallLocation",
+    "InstallSource",   "LocalPackage",  "Publisher",     "InstallDate",
+    "Language",        "AssignmentType", "ProductID",    "RegOwner",
+};
+
+bool isKnownProperty(std::string_view name) {
+    return std::find(knownProperties.begin(), knownProperties.end(), name) != knownProperties.end();
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int MsiQueryProductStateA(const char* product) {
+    if (!product || !installer::isProductCode(product)) return INSTALLSTATE_INVALIDARG;
+    try {
+        const auto registration = installer::findProductRegistration(product);
+        if (!registration) return INSTALLSTATE_UNKNOWN;
+        const auto state = registry::readValue(registration->hive, registration->keyPath, "State");
+        if (!state || state->type != registry::ValueType::DWord) return INSTALLSTATE_UNKNOWN;
+        return static_cast<int>(state->asDWord());
+    } catch (const std::exception&) {
+        return INSTALLSTATE_UNKNOWN;
+    }
+}
+
+extern "C" __attribute__((visibility("default"))) MSI_UINT MsiGetProductInfoA(const char* product,
+                                                                             const char* property,
+                                                                             char* value,
+                                                                             MSI_UINT* valueLength) {
+    if (!product || !property || !installer::isProductCode(product) || (value && !valueLength))
+        return MSI_ERROR_INVALID_PARAMETER;
+    std::string text;
+    try {
+        const auto registration = installer::findProductRegistration(product);
+        if (!registration) return MSI_ERROR_UNKNOWN_PRODUCT;
+        if (!isKnownProperty(property)) return MSI_ERROR_UNKNOWN_PROPERTY;
+        if (const auto stored = registry::readValue(registration->hive, registration->keyPath, property))
+            text = stored->asString();
+    } catch (const std::exception&) {
+        return MSI_ERROR_UNKNOWN_PRODUCT;
+    }
+    if (!valueLength) return MSI_ERROR_SUCCESS;
+    const MSI_UINT capacity = *valueLength;
+    *valueLength = static_cast<MSI_UINT>(text.size());
+    if (!value) return MSI_ERROR_SUCCESS;  // a length query
+    if (capacity > 0) {
+        const std::size_t copied = std::min<std::size_t>(text.size(), capacity - 1);
+        std::memcpy(value, text.data(), copied);
+        value[copied] = '\0';
+    }
+    return text.size() < capacity ? MSI_ERROR_SUCCESS : MSI_ERROR_MORE_DATA;
+}

@@ -1,0 +1,62 @@
+#include "installer/uMSIAPI.h"
+
+#include <memory>
+#include <mutex>
+
+#include "platform/dynamic_library.h"
+#include "platform/system_info.h"
+
+namespace installer {
+namespace {
+
+std::mutex bindingMutex;
+std::unique_ptr<platform::DynamicLibrary> library;
+
+bool equalIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string installerLibraryPath() {
+    const std::string program = platform::executablePathNative();
+    return program.substr(0, program.find_last_of('/') + 1) + "msi.dll";
+}
+
+void* bindInstallerFunction(const std::string& name) {
+    std::lock_guard lock(bindingMutex);
+    if (!library) {
+        try {
+            library = std::make_unique<platform::DynamicLibrary>(installerLibraryPath());
+        } catch (const std::exception& error) {
+            throw InstallerBindingError(std::string("The installer service is not available: ") + error.what());
+        }
+    }
+    void* address = library->symbol(name);
+    if (!address)
+        throw InstallerBindingError("The installer service library " + library->path() +
+                                    " has no function " + name);
+    return address;
+}
+
+int queryProductState(const std::string& productCode) {
+    return installerFunction<MsiQueryProductStateAFunction>("MsiQueryProductStateA")(productCode.c_str());
+}
+
+bool isInstalledPackage(const std::string& productCode, const std::string& revisionCode) {
+    const auto getProductInfo = installerFunction<MsiGetProductInfoAFunction>("MsiGetProductInfoA");
+    char buffer[260] = {};
+    MSI_UINT length = sizeof buffer;
+    const MSI_UINT result = getProductInfo(productCode.c_str(), "PackageCode", buffer, &length);
+    if (result != MSI_ERROR_SUCCESS)
+        throw std::runtime_error("The installer service cannot read the package code of product " +
+                                 productCode + " (error " + std::to_string(result) + ")");
+    return equalIgnoringCase(buffer, revisionCode);
+}
+
+}  // namespace installer

@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+
+namespace platform {
+
+// The folder the system's special-folder service reports for a Windows folder number
+// (0 desktop, 2 programs menu, 5 documents, 26 application data, 38 program files ...), as a
+// Windows path with a trailing backslash; the empty text for a number the table does not hold.
+// Per-user places follow the XDG base and user dirs of the home folder; all-users places are the
+// system-wide ones. Inside a sandbox every place lies below the sandbox root.
+std::string specialFolder(int folderNumber);
+
+// Folder numbers used by name in the engine.
+namespace folder {
+constexpr int desktop = 0;
+constexpr int programs = 2;
+constexpr int documents = 5;
+constexpr int startMenu = 11;
+constexpr int commonDesktop = 25;
+constexpr int applicationData = 26;
+constexpr int commonApplicationData = 35;
+constexpr int windows = 36;
+constexpr int system = 37;
+constexpr int programFiles = 38;
+constexpr int profile = 40;
+constexpr int commonFiles = 43;
+}  // namespace folder
+
+// The user's home folder (native path, no trailing slash): the sandbox's home/<user> inside a
+// sandbox, else $HOME or the password database entry.
+std::string homeFolderNative();
+
+}  // namespace platform

@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Facts about the machine and the user, in the Windows terms the engine asks them.
+namespace platform {
+
+// Administrator means root (uid 0).
+bool isAdministrator();
+
+// Membership in the built-in group S-1-5-32-<rid>: 544 Administrators (root), 545 Users
+// (everyone), 546 Guests and 547 Power Users (members of a Linux group "guests" / "power users"
+// or "powerusers").
+bool isInGroup(int relativeId);
+
+// Registered owner and organisation: the values "RegisteredOwner" / "RegisteredOrganization" of
+// the machine key SOFTWARE\Microsoft\Windows NT\CurrentVersion; the owner falls back to the
+// user's full name from the password database when the value is missing.
+std::string registeredOwner();
+std::string registeredOrganization();
+
+std::string userName();      // login name of the process's user; empty on failure
+std::string userDomain();    // the host's domain name, empty when none
+std::string computerName();  // host name, at most 15 characters
+
+std::uint64_t totalPhysicalMemory();  // bytes
+
+struct SystemVersion {
+    bool ntFamily = true;
+    unsigned major = 6;
+    unsigned minor = 1;
+    unsigned servicePack = 0;
+    unsigned build = 7601;
+};
+// Reported as NT-family 6.1 unless CORVANTA_WINDOWS_VERSION ("major.minor[.servicepack]") says
+// otherwise.
+SystemVersion systemVersion();
+
+// Full path of the running program (native).
+std::string executablePathNative();
+
+}  // namespace platform
