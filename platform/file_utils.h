@@ -34,6 +34,7 @@ std::uint64_t freeSpace(std::string_view windowsPath);
 
 // Whole-file reading and writing. Failures throw PlatformError naming the file.
 std::string readFile(std::string_view windowsPath);
+// A range gives fewer bytes (or none) where the file ends before offset + length.
 std::string readFileRange(std::string_view windowsPath, std::uint64_t offset, std::uint64_t length);
 std::uint64_t fileSize(std::string_view windowsPath);
 void writeFile(std::string_view windowsPath, std::string_view bytes);
