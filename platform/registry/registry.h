@@ -22,8 +22,10 @@
 // Both stores use a rollback journal (readers of the machine store need no write access to its
 // folder) and wait up to 5 seconds for a lock held by another process. A Transaction holds its
 // store's write lock from construction to commit or rollback; while it is alive the free
-// functions called on the same thread for that store work inside it. Transactions nest: an inner
-// one commits into the outer one, which decides.
+// functions called on the same thread for that store work inside it (another thread's writes wait
+// for it). A Transaction belongs to the thread that made it. Transactions nest: an inner one
+// commits into the outer one, which decides. On a read-only store a Transaction holds nothing and
+// every write inside it is denied.
 namespace platform::registry {
 
 enum class Hive { ClassesRoot, CurrentUser, LocalMachine, Users, CurrentConfig };

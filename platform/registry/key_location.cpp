@@ -1,0 +1,64 @@
+#include "platform/registry/key_location.h"
+
+namespace platform::registry::detail {
+namespace {
+
+constexpr std::size_t maxKeyNameLength = 255;
+constexpr std::size_t maxValueNameLength = 16383;
+
+}  // namespace
+
+std::vector<std::string> splitKeyPath(std::string_view keyPath) {
+    std::vector<std::string> components;
+    std::size_t start = 0;
+    while (start <= keyPath.size()) {
+        std::size_t end = keyPath.find('\\', start);
+        if (end == std::string_view::npos) end = keyPath.size();
+        if (end > start) components.emplace_back(keyPath.substr(start, end - start));
+        start = end + 1;
+    }
+    return components;
+}
+
+KeyLocation locateKey(Hive hive, std::string_view keyPath) {
+    KeyLocation location;
+    location.store = storeOf(hive);
+    location.rootName = hiveName(hive == Hive::ClassesRoot ? Hive::LocalMachine : hive);
+    location.displayName = keyDisplayName(hive, keyPath);
+
+    std::vector<std::string> given = splitKeyPath(keyPath);
+    location.isHiveRoot = given.empty();
+    for (const std::string& name : given) {
+        if (name.size() > maxKeyNameLength)
+            throw RegistryError(ErrorKind::InvalidArgument,
+                                "Registry key name longer than 255 characters: " + location.displayName);
+        if (name.find('\0') != std::string::npos)
+            throw RegistryError(ErrorKind::InvalidArgument,
+                                "Registry key name holds a NUL character: " + location.displayName);
+    }
+
+    if (hive == Hive::ClassesRoot) location.components = {"SOFTWARE", "Classes"};
+    location.components.insert(location.components.end(), given.begin(), given.end());
+    return location;
+}
+
+void checkValueName(const KeyLocation& key, std::string_view valueName) {
+    if (valueName.size() > maxValueNameLength)
+        throw RegistryError(ErrorKind::InvalidArgument,
+                            "Registry value name longer than 16383 characters in " + key.displayName);
+    if (valueName.find('\0') != std::string_view::npos)
+        throw RegistryError(ErrorKind::InvalidArgument,
+                            "Registry value name holds a NUL character in " + key.displayName);
+}
+
+}  // namespace platform::registry::detail
+
+namespace platform::registry {
+
+std::string keyDisplayName(Hive hive, std::string_view keyPath) {
+    std::string name = hiveName(hive);
+    for (const std::string& component : detail::splitKeyPath(keyPath)) name += "\\" + component;
+    return name;
+}
+
+}  // namespace platform::registry

@@ -1,0 +1,135 @@
+#include "platform/registry/key_tree.h"
+
+namespace platform::registry::detail {
+namespace {
+
+constexpr std::int64_t schemaVersion = 1;
+
+constexpr const char* createTables = R"sql(
+CREATE TABLE IF NOT EXISTS keys (
+    id INTEGER PRIMARY KEY,
+    parent INTEGER REFERENCES keys(id),
+    name TEXT NOT NULL COLLATE NOCASE,
+    UNIQUE (parent, name)
+);
+CREATE TABLE IF NOT EXISTS key_values (
+    key_id INTEGER NOT NULL REFERENCES keys(id),
+    name TEXT NOT NULL COLLATE NOCASE,
+    type INTEGER NOT NULL,
+    data BLOB NOT NULL,
+    UNIQUE (key_id, name)
+);
+)sql";
+
+std::int64_t storedSchemaVersion(Connection& connection) {
+    Statement query = connection.prepare("PRAGMA user_version");
+    return query.step() ? query.integerColumn(0) : 0;
+}
+
+std::optional<KeyId> findRoot(Connection& connection, const std::string& rootName) {
+    Statement query = connection.prepare("SELECT id FROM keys WHERE parent IS NULL AND name = ?1");
+    query.bindText(1, rootName);
+    if (!query.step()) return std::nullopt;
+    return query.integerColumn(0);
+}
+
+std::optional<KeyId> findChild(Connection& connection, KeyId parent, const std::string& name) {
+    Statement query = connection.prepare("SELECT id FROM keys WHERE parent = ?1 AND name = ?2");
+    query.bind(1, parent).bindText(2, name);
+    if (!query.step()) return std::nullopt;
+    return query.integerColumn(0);
+}
+
+KeyId insertKey(Connection& connection, std::optional<KeyId> parent, const std::string& name) {
+    Statement insert = connection.prepare("INSERT INTO keys (parent, name) VALUES (?1, ?2)");
+    if (parent) insert.bind(1, *parent);
+    insert.bindText(2, name);
+    insert.step();
+    return connection.lastInsertedRow();
+}
+
+}  // namespace
+
+bool hasSchema(Connection& connection) {
+    std::int64_t version = storedSchemaVersion(connection);
+    if (version > schemaVersion)
+        throw RegistryError(ErrorKind::StoreFailure, "Registry store " + connection.path() +
+                                                         " has a newer format (" + std::to_string(version) +
+                                                         ") than this program knows");
+    return version == schemaVersion;
+}
+
+void ensureSchema(Connection& connection) {
+    if (hasSchema(connection)) return;
+    connection.execute(createTables);
+    connection.execute(("PRAGMA user_version = " + std::to_string(schemaVersion)).c_str());
+}
+
+std::optional<KeyId> findKey(Connection& connection, const KeyLocation& key) {
+    std::optional<KeyId> id = findRoot(connection, key.rootName);
+    for (auto name = key.components.begin(); id && name != key.components.end(); ++name)
+        id = findChild(connection, *id, *name);
+    return id;
+}
+
+KeyId createKey(Connection& connection, const KeyLocation& key) {
+    std::optional<KeyId> root = findRoot(connection, key.rootName);
+    KeyId id = root ? *root : insertKey(connection, std::nullopt, key.rootName);
+    for (const std::string& name : key.components) {
+        std::optional<KeyId> child = findChild(connection, id, name);
+        id = child ? *child : insertKey(connection, id, name);
+    }
+    return id;
+}
+
+void deleteKeyTree(Connection& connection, KeyId key) {
+    constexpr const char* deleteValues = R"sql(
+        WITH RECURSIVE tree(id) AS (
+            SELECT ?1 UNION ALL SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id)
+        DELETE FROM key_values WHERE key_id IN (SELECT id FROM tree))sql";
+    constexpr const char* deleteKeys = R"sql(
+        WITH RECURSIVE tree(id) AS (
+            SELECT ?1 UNION ALL SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id)
+        DELETE FROM keys WHERE id IN (SELECT id FROM tree))sql";
+    connection.prepare(deleteValues).bind(1, key).step();
+    connection.prepare(deleteKeys).bind(1, key).step();
+}
+
+std::vector<std::string> subkeyNames(Connection& connection, KeyId key) {
+    Statement query = connection.prepare("SELECT name FROM keys WHERE parent = ?1 ORDER BY name, id");
+    query.bind(1, key);
+    std::vector<std::string> names;
+    while (query.step()) names.push_back(query.textColumn(0));
+    return names;
+}
+
+std::vector<std::string> valueNames(Connection& connection, KeyId key) {
+    Statement query = connection.prepare("SELECT name FROM key_values WHERE key_id = ?1 ORDER BY rowid");
+    query.bind(1, key);
+    std::vector<std::string> names;
+    while (query.step()) names.push_back(query.textColumn(0));
+    return names;
+}
+
+std::optional<Value> readValue(Connection& connection, KeyId key, std::string_view name) {
+    Statement query = connection.prepare("SELECT type, data FROM key_values WHERE key_id = ?1 AND name = ?2");
+    query.bind(1, key).bindText(2, name);
+    if (!query.step()) return std::nullopt;
+    return Value{static_cast<ValueType>(query.integerColumn(0)), query.blobColumn(1)};
+}
+
+void writeValue(Connection& connection, KeyId key, std::string_view name, const Value& value) {
+    // An existing value keeps its name as first written and its place in the order.
+    Statement upsert = connection.prepare(
+        "INSERT INTO key_values (key_id, name, type, data) VALUES (?1, ?2, ?3, ?4) "
+        "ON CONFLICT (key_id, name) DO UPDATE SET type = excluded.type, data = excluded.data");
+    upsert.bind(1, key).bindText(2, name).bind(3, static_cast<std::int64_t>(value.type)).bindBlob(4, value.data);
+    upsert.step();
+}
+
+bool deleteValue(Connection& connection, KeyId key, std::string_view name) {
+    connection.prepare("DELETE FROM key_values WHERE key_id = ?1 AND name = ?2").bind(1, key).bindText(2, name).step();
+    return connection.changedRows() > 0;
+}
+
+}  // namespace platform::registry::detail

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "tests/support/sandbox.h"
+
+namespace testsupport {
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the built kelreg with the current environment (the sandbox's), capturing its output in
+// files of the sandbox folder.
+ProgramRun runKelreg(const Sandbox& sandbox, const std::vector<std::string>& arguments);
+
+}  // namespace testsupport
