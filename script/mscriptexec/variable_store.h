@@ -33,7 +33,9 @@ public:
     std::string substitute(std::string_view text) const;
     std::string substitutePath(std::string_view text) const;
     std::string toText() const;
-    void fromText(std::string_view text);  // an odd number of entries gives the last name an empty value
+    // Clears the store and refills it from name, value pairs; an odd number of entries gives the last
+    // name an empty value, and pairs with an empty name are skipped.
+    void fromText(std::string_view text);
     std::vector<Entry> entries() const;    // a copy, in store order
 
     // The lock, for callers that need several operations to be atomic.
@@ -72,13 +74,11 @@ std::string encodeLineBreaks(std::string_view text);    // CR LF -> "$NEWLINE$"
 std::string decodeLineBreaks(std::string_view text);    // "$NEWLINE$" in any case -> CR LF
 // Case-insensitive (ASCII) replace-all, left to right, inserted text not searched again.
 std::string replaceAllIgnoringCase(std::string_view text, std::string_view pattern, std::string_view replacement);
-// The positions replaceAllIgnoringCase replaces: non-overlapping occurrences, left to right.
-std::vector<std::size_t> findAllIgnoringCase(std::string_view text, std::string_view pattern);
-// The text with the pieces of patternLength bytes at those positions replaced.
-std::string replaceAt(std::string_view text, const std::vector<std::size_t>& positions,
-                      std::size_t patternLength, std::string_view replacement);
+// How many pieces replaceAllIgnoringCase would replace.
+std::size_t countIgnoringCase(std::string_view text, std::string_view pattern);
 
-// The comma-list text form of a list of texts, both ways.
+// The comma-list text form of a list of texts, both ways. Entries holding a byte <= 32 (NUL too),
+// a double quote or a comma are quoted; reading, a quote left open runs to the end of the text.
 std::string listToCommaText(const std::vector<std::string>& entries);
 std::vector<std::string> commaTextToList(std::string_view text);
 

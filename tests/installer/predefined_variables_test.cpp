@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
+#include "installer/msi/msi_api.h"
 #include "script/mscriptexec/predefined_variables.h"
 #include "platform/system_info.h"
 #include "tests/installer/product_fixture.h"
@@ -32,9 +34,10 @@ protected:
         return {productCode, packageCode, "My App", "Halvecor", mediaMode};
     }
 
-    script::VariableStore defined(const script::ProductValues& values) const {
-        script::VariableStore store;
-        script::definePredefinedVariables(store, run(), values);
+    // A fresh store holding the predefined variables for these product values.
+    std::unique_ptr<script::VariableStore> defined(const script::ProductValues& values) const {
+        auto store = std::make_unique<script::VariableStore>();
+        script::definePredefinedVariables(*store, run(), values);
         return store;
     }
 
@@ -60,7 +63,7 @@ TEST_F(PredefinedVariables, DefinedInTheirFixedOrderWithTheirInitialValues) {
         "PERSONALIZED", "MODIFY", "REPAIR", "REMOVE", "DATADIR", "PRODUCTCODE", "REVISIONCODE",
         "ROOTDIR", "TITLE", "COMPANY", "TARGETDIR", "STARTMENU", "ADVERTISE", "NEEDSUPGRADE",
         "MAINTENANCE", "TEMPDIR", "SUPPORTDIR", "MSIFILE"};
-    EXPECT_EQ(namesOf(store), order);
+    EXPECT_EQ(namesOf(*store), order);
 
     const bool admin = platform::isAdministrator();
     const std::vector<std::pair<std::string, std::string>> expected = {
@@ -90,12 +93,12 @@ TEST_F(PredefinedVariables, DefinedInTheirFixedOrderWithTheirInitialValues) {
         {"SUPPORTDIR", "Z:\\tmp\\kel1\\"},
         {"MSIFILE", "Z:\\tmp\\kel1\\setup.msi"},
     };
-    for (const auto& [name, value] : expected) EXPECT_EQ(store.get(name), value) << name;
+    for (const auto& [name, value] : expected) EXPECT_EQ(store->get(name), value) << name;
 }
 
 TEST_F(PredefinedVariables, WebMediaKeepsTheDataInTheApplicationDataFolder) {
-    EXPECT_EQ(defined(product(2)).get("DATADIR"), appData() + packageCode + "\\");
-    EXPECT_EQ(defined(product(3)).get("DATADIR"), "C:\\dist\\data\\");
+    EXPECT_EQ(defined(product(2))->get("DATADIR"), appData() + packageCode + "\\");
+    EXPECT_EQ(defined(product(3))->get("DATADIR"), "C:\\dist\\data\\");
 }
 
 TEST_F(PredefinedVariables, NoSelfExtractorGivesEmptyParts) {
@@ -122,8 +125,8 @@ TEST_F(PredefinedVariables, MaintenanceStateFollowsTheInstalledProduct) {
     for (const auto& c : cases) {
         registerProduct(registry::Hive::LocalMachine, c.state, c.installedPackage);
         const auto store = defined(product());
-        EXPECT_EQ(store.get("MAINTENANCE"), c.maintenance) << c.installedPackage;
-        EXPECT_EQ(store.get("NEEDSUPGRADE"), c.needsUpgrade) << c.installedPackage;
+        EXPECT_EQ(store->get("MAINTENANCE"), c.maintenance) << c.installedPackage;
+        EXPECT_EQ(store->get("NEEDSUPGRADE"), c.needsUpgrade) << c.installedPackage;
     }
 }
 
@@ -132,7 +135,7 @@ TEST_F(PredefinedVariables, ProductRegisteredWithKelregIsInMaintenance) {
     const std::string kelreg = std::string("\"") + KELREG_PATH + "\" ";
     ASSERT_EQ(std::system((kelreg + "set \"" + key + "\" State REG_DWORD 5").c_str()), 0);
     ASSERT_EQ(std::system((kelreg + "set \"" + key + "\" PackageCode REG_SZ \"" + packageCode + "\"").c_str()), 0);
-    EXPECT_EQ(defined(product()).get("MAINTENANCE"), "TRUE");
+    EXPECT_EQ(defined(product())->get("MAINTENANCE"), "TRUE");
 }
 
 TEST_F(PredefinedVariables, CompilerFormDefinesTheSameNamesEmpty) {
@@ -140,7 +143,7 @@ TEST_F(PredefinedVariables, CompilerFormDefinesTheSameNamesEmpty) {
     script::definePredefinedNames(compilerStore);
     const auto runStore = defined(product());
     auto compilerNames = namesOf(compilerStore);
-    auto runNames = namesOf(runStore);
+    auto runNames = namesOf(*runStore);
     EXPECT_EQ(compilerNames.front(), "WINDOWHANDLE");
     EXPECT_EQ(compilerNames.back(), "MSIFILE");
     for (const auto& entry : compilerStore.entries()) EXPECT_EQ(entry.value, "") << entry.name;
