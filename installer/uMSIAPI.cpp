@@ -1,8 +1,11 @@
 #include "installer/uMSIAPI.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <mutex>
 
+#include "platform/ascii_text.h"
 #include "platform/dynamic_library.h"
 #include "platform/system_info.h"
 
@@ -11,15 +14,6 @@ namespace {
 
 std::mutex bindingMutex;
 std::unique_ptr<platform::DynamicLibrary> library;
-
-bool equalIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -56,7 +50,10 @@ bool isInstalledPackage(const std::string& productCode, const std::string& revis
     if (result != MSI_ERROR_SUCCESS)
         throw std::runtime_error("The installer service cannot read the package code of product " +
                                  productCode + " (error " + std::to_string(result) + ")");
-    return equalIgnoringCase(buffer, revisionCode);
+    // The text ends at its NUL, or at the end of the buffer should the library leave none.
+    const char* packageCodeEnd = std::find(std::begin(buffer), std::end(buffer), '\0');
+    const std::string_view packageCode(buffer, static_cast<std::size_t>(packageCodeEnd - buffer));
+    return platform::equalsIgnoringCase(packageCode, revisionCode);
 }
 
 }  // namespace installer

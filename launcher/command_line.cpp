@@ -2,16 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/ascii_text.h"
+
 namespace launcher {
 namespace {
-
-std::string lowerCase(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    return lower;
-}
 
 bool containsAny(std::string_view text, std::initializer_list<std::string_view> patterns) {
     return std::any_of(patterns.begin(), patterns.end(),
@@ -60,7 +54,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments, std::str
     result.argumentText = argumentText(rawCommandLine);
     bool sfxTaken = false, logTaken = false, mediaTaken = false;
     for (const std::string& argument : arguments) {
-        const std::string lower = lowerCase(argument);
+        const std::string lower = platform::asciiLowerCase(argument);
         if (lower == "/s" || lower == "-s") result.silent = true;
         takeFirstSwitchValue(result.sfxPath, sfxTaken, lower, {"/m="});
         takeFirstSwitchValue(result.logPath, logTaken, lower, {"/l=", "-l="});

@@ -1,6 +1,5 @@
 #include "launcher/setup_database.h"
 
-#include <algorithm>
 #include <charconv>
 
 #include "launcher/text_lines.h"
@@ -14,12 +13,6 @@ constexpr int databaseNotFoundMessage = 4;
 constexpr std::string_view listTerminator = "$";
 // Longest part of an offending line quoted in an error text.
 constexpr std::size_t quotedLineLimit = 60;
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
 
 std::string quoted(std::string_view line) {
     if (line.size() <= quotedLineLimit) return "\"" + std::string(line) + "\"";
@@ -76,11 +69,6 @@ private:
 };
 
 }  // namespace
-
-bool SetupDatabase::isPluginAction(std::string_view name) const {
-    return std::any_of(pluginActions.begin(), pluginActions.end(),
-                       [name](const std::string& action) { return equalIgnoringCase(action, name); });
-}
 
 SetupDatabase parseSetupDatabase(std::string_view text) {
     SectionReader reader(text);

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "script/mscriptexec/script_model.h"
+#include "script/mscriptexec/setup_database.h"
 
 // The setup database: the plain text appended to the setup program that describes one
 // installation. Seventeen sections in fixed order; a list section ends with a line "$", a value
@@ -17,20 +17,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct SetupDatabase {
-    script::ScriptModel script;              // commands, identifiers, flags, command media, parameters
-    std::string productCode;
-    std::string title;
-    std::vector<std::string> pluginActions;
-    std::string publisher, contact, helpLink, updateLink, comments;
-    int mediaMode = 0;
-    std::vector<std::string> componentSizes;  // name, size in bytes, name, size ...
-    std::string revisionCode;
-    std::vector<std::string> mediaFiles;      // triples: media name, source path, folder
-
-    // Whether an action name is one that a plug-in implements (letter case ignored).
-    bool isPluginAction(std::string_view name) const;
-};
+using SetupDatabase = script::SetupDatabase;
 
 // Reads the database from a file through the platform layer (PlatformError when unreadable).
 SetupDatabase readSetupDatabase(const std::string& windowsPath);

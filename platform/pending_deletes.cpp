@@ -31,31 +31,10 @@ std::string currentBootId() {
     return id;
 }
 
-// The strings of a multi-string, each ended by NUL; empty strings are kept, since an empty target
-// is meaningful here. An unterminated tail still counts as a string.
-std::vector<std::string> splitMultiString(const std::string& data) {
-    std::vector<std::string> texts;
-    std::size_t start = 0;
-    while (start < data.size()) {
-        std::size_t end = data.find('\0', start);
-        if (end == std::string::npos) end = data.size();
-        texts.push_back(data.substr(start, end - start));
-        start = end + 1;
-    }
-    return texts;
-}
-
-reg::Value joinMultiString(const std::vector<std::string>& texts) {
-    reg::Value value;
-    value.type = reg::ValueType::MultiString;
-    for (const std::string& text : texts) value.data += text + '\0';
-    return value;
-}
-
 std::vector<std::string> pendingOperations() {
     auto value = reg::readValue(reg::Hive::LocalMachine, sessionManagerKey, pendingValue);
     if (!value || value->type != reg::ValueType::MultiString) return {};
-    return splitMultiString(value->data);
+    return value->asMultiString();  // empty strings kept: an empty target means delete
 }
 
 // Deletes the file (or empty folder) named by a recorded source.
@@ -76,7 +55,7 @@ bool deleteFileAtRestart(std::string_view windowsPath) {
         std::vector<std::string> operations = pendingOperations();
         operations.push_back(std::string(objectPrefix) + toWindowsPath(*native));
         operations.emplace_back();
-        reg::writeValue(reg::Hive::LocalMachine, sessionManagerKey, pendingValue, joinMultiString(operations));
+        reg::writeValue(reg::Hive::LocalMachine, sessionManagerKey, pendingValue, reg::Value::multiString(operations));
         reg::writeValue(reg::Hive::LocalMachine, bootIdKey, bootIdValue, reg::Value::string(currentBootId()));
         transaction.commit();
         return true;
@@ -108,7 +87,8 @@ void runPendingDeletes() {
         if (remaining.empty())
             reg::deleteValue(reg::Hive::LocalMachine, sessionManagerKey, pendingValue);
         else
-            reg::writeValue(reg::Hive::LocalMachine, sessionManagerKey, pendingValue, joinMultiString(remaining));
+            reg::writeValue(reg::Hive::LocalMachine, sessionManagerKey, pendingValue,
+                            reg::Value::multiString(remaining));
         transaction.commit();
     } catch (const reg::RegistryError&) {
         // The requests stay recorded; the next start tries again.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/ascii_text.h"
 #include "platform/platform_error.h"
 
 namespace fs = std::filesystem;
@@ -15,14 +16,6 @@ namespace platform {
 namespace {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return asciiLower(x) == asciiLower(y);
-           });
-}
 
 // Splits on both separators, dropping empty and "." components and applying ".." lexically.
 // An absolute path never climbs above its root; a relative one keeps its leading "..".
@@ -57,7 +50,7 @@ std::optional<std::string> caseInsensitiveMatch(const std::string& folder, const
     std::optional<std::string> best;
     for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
         std::string candidate = entries->path().filename().string();
-        if (equalIgnoringAsciiCase(candidate, name) && (!best || candidate < *best)) best = candidate;
+        if (equalsIgnoringCase(candidate, name) && (!best || candidate < *best)) best = candidate;
     }
     return best;
 }

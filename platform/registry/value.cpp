@@ -1,6 +1,6 @@
-#include <algorithm>
 #include <array>
 
+#include "platform/ascii_text.h"
 #include "platform/registry/registry.h"
 
 namespace platform::registry {
@@ -34,13 +34,6 @@ constexpr std::array<HiveNames, 5> hiveNames{{
     {Hive::Users, "HKEY_USERS", "HKU"},
     {Hive::CurrentConfig, "HKEY_CURRENT_CONFIG", "HKCC"},
 }};
-
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
-}
 
 }  // namespace
 

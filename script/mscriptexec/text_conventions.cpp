@@ -1,5 +1,7 @@
 #include "script/mscriptexec/variable_store.h"
 
+#include "platform/ascii_text.h"
+
 // Text conventions of the script language: references, booleans, line breaks, case-insensitive
 // replacement and the comma-list text form.
 namespace script {
@@ -8,15 +10,9 @@ namespace {
 constexpr std::string_view lineBreak = "\r\n";
 constexpr std::string_view lineBreakName = "$NEWLINE$";
 
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool isLetter(char c) { return upperAscii(c) >= 'A' && upperAscii(c) <= 'Z'; }
-
-bool equalIgnoringCase(std::string_view left, std::string_view right) {
-    if (left.size() != right.size()) return false;
-    for (std::size_t i = 0; i < left.size(); ++i)
-        if (upperAscii(left[i]) != upperAscii(right[i])) return false;
-    return true;
+bool isLetter(char c) {
+    const char upper = platform::asciiUpper(c);
+    return upper >= 'A' && upper <= 'Z';
 }
 
 // The next occurrence of pattern at or after pos, letter case ignored; npos when there is none or
@@ -32,7 +28,7 @@ std::size_t findIgnoringCase(std::string_view text, std::string_view pattern, st
             pos = text.find(first, pos);
             if (pos == std::string_view::npos || pos > last) break;
         }
-        if (equalIgnoringCase(text.substr(pos, pattern.size()), pattern)) return pos;
+        if (platform::equalsIgnoringCase(text.substr(pos, pattern.size()), pattern)) return pos;
     }
     return std::string_view::npos;
 }
@@ -86,7 +82,7 @@ std::string stripReference(std::string_view text) {
     return std::string(text.substr(1, text.size() - 2));
 }
 
-bool textToBoolean(std::string_view text) { return equalIgnoringCase(text, "TRUE") || text == "-1"; }
+bool textToBoolean(std::string_view text) { return platform::equalsIgnoringCase(text, "TRUE") || text == "-1"; }
 
 std::string booleanToText(bool flag) { return flag ? "TRUE" : "FALSE"; }
 

@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "launcher/uTrans.h"
+#include "platform/ascii_text.h"
 #include "script/mscriptexec/script_error.h"
 
 namespace script {
 namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
-
-unsigned char upperAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c; }
 
 std::string pieceForMessage(std::string_view text) {
     constexpr std::size_t shown = 40;
@@ -34,18 +33,14 @@ std::size_t VariableStore::NameHash::operator()(std::string_view name) const {
     // FNV-1a over the upper-cased bytes.
     std::size_t hash = 14695981039346656037ull;
     for (char c : name) {
-        hash ^= upperAscii(static_cast<unsigned char>(c));
+        hash ^= static_cast<unsigned char>(platform::asciiUpper(c));
         hash *= 1099511628211ull;
     }
     return hash;
 }
 
 bool VariableStore::NameEqual::operator()(std::string_view left, std::string_view right) const {
-    if (left.size() != right.size()) return false;
-    for (std::size_t i = 0; i < left.size(); ++i)
-        if (upperAscii(static_cast<unsigned char>(left[i])) != upperAscii(static_cast<unsigned char>(right[i])))
-            return false;
-    return true;
+    return platform::equalsIgnoringCase(left, right);
 }
 
 void VariableStore::clear() {

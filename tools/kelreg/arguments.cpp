@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/ascii_text.h"
+
 namespace kelreg {
 namespace {
 
@@ -70,9 +72,7 @@ KeyArgument parseKey(std::string_view text) {
 std::string parseValueName(std::string_view text) { return text == "@" ? std::string() : std::string(text); }
 
 Value parseValue(std::string_view typeText, const std::vector<std::string>& data) {
-    std::string typeName(typeText);
-    for (char& c : typeName)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const std::string typeName = platform::asciiUpperCase(typeText);
     if (typeName == "REG_SZ") return Value::string(singleText(typeName, data));
     if (typeName == "REG_EXPAND_SZ") return Value::expandString(singleText(typeName, data));
     if (typeName == "REG_DWORD")
