@@ -1,0 +1,11 @@
+#include "script/actions/builtin_actions.h"
+
+namespace script {
+
+void registerBuiltInActions(ActionTable& table) {
+    registerStringActions(table);
+    registerFileActions(table);
+    registerComponentActions(table);
+}
+
+}  // namespace script

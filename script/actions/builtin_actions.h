@@ -1,0 +1,14 @@
+#pragma once
+#include "script/mscriptexec/action_table.h"
+
+namespace script {
+
+// Registers the handlers of every built-in action family.
+void registerBuiltInActions(ActionTable& table);
+
+// The families, each in its own folder below script/actions/.
+void registerStringActions(ActionTable& table);     // variable and string actions
+void registerFileActions(ActionTable& table);       // file, INI and registry query actions
+void registerComponentActions(ActionTable& table);  // features and component selection
+
+}  // namespace script

@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+
+#include "script/mscriptexec/action_table.h"
+#include "script/mscriptexec/executor_hooks.h"
+#include "script/mscriptexec/session.h"
+#include "script/mscriptexec/variable_store.h"
+
+namespace script {
+
+enum class RunOutcome {
+    CompileFailed,       // the script did not compile: nothing ran, nothing was shown
+    NoInstallerPackage,  // neither the .msi nor the .msp is in the work folder: nothing ran
+    Completed,           // the walk reached the end, or Terminate Install / a reboot action ended it
+    RuntimeError,        // an action or the walk raised an error: the runtime error report was made
+};
+
+struct RunResult {
+    RunOutcome outcome = RunOutcome::Completed;
+    int commandPosition = -1;  // compile error: 0-based position; runtime error: 1-based line
+    std::string message;       // the compiler's message, or the runtime error's text
+};
+
+// Runs the setup script of the session: preparation, then the walk, then the end-of-run clean-up.
+// Built-in actions come from the table; plug-in actions and other subsystems through the hooks.
+RunResult runScript(Session& session, const ActionTable& actions, const ExecutorHooks& hooks,
+                    VariableStore& variables = script::variables());
+
+}  // namespace script

@@ -1,0 +1,38 @@
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace script {
+
+// The web media block that "Web Media Block" made current.
+struct WebMediaBlock {
+    std::string downloadAddress;
+    std::string archivePath;  // data folder + block name + ".7zip"
+};
+
+// The text file that "Read from Text File" keeps open between commands: its content is read
+// when it is opened and consumed line by line.
+struct OpenTextFile {
+    std::string path;     // as the script named it
+    std::string content;  // up to the end of the file (a code 26 ends it)
+    std::size_t position = 0;
+};
+
+// The state of one run of the executor that actions read and change.
+struct ExecutorState {
+    std::vector<std::string> conditionList;  // name, value lines of the deferred changes
+    std::optional<WebMediaBlock> webMediaBlock;
+    unsigned long long modelessWindow = 0;   // handle of the modeless dialog, 0 = none
+    std::string lastModalDialog;             // key of the last dialog shown modally
+    std::optional<OpenTextFile> openTextFile;
+    // Result of the last "Display Dialog" ("NEXT", "BACK", "CANCEL"; empty when the dialog was not
+    // shown); the Wizard Loop takes its direction from it.
+    std::string dialogResult;
+    std::string lastProgressText;
+    int lastProgressValue = 0;
+};
+
+}  // namespace script
