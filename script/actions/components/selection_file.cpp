@@ -1,0 +1,65 @@
+#include "script/actions/components/selection_file.h"
+
+#include <algorithm>
+
+#include "launcher/text_lines.h"
+#include "script/mscriptexec/variable_store.h"
+
+namespace script {
+namespace {
+
+constexpr std::string_view separator = "$";
+constexpr std::string_view lineEnd = "\r\n";
+
+void appendLine(std::string& text, std::string_view line) {
+    text.append(line);
+    text.append(lineEnd);
+}
+
+// A value on one line: CR LF, and a lone CR or LF too, become "$NEWLINE$".
+std::string singleLine(std::string_view value) {
+    std::string line = encodeLineBreaks(value);
+    line = replaceAllIgnoringCase(line, "\r", "$NEWLINE$");
+    return replaceAllIgnoringCase(line, "\n", "$NEWLINE$");
+}
+
+}  // namespace
+
+FeatureSelection parseFeatureSelection(std::string_view text) {
+    enum class Section { Names, States, Values };
+    FeatureSelection selection;
+    Section section = Section::Names;
+    launcher::TextLines lines(text);
+    while (const auto line = lines.next()) {
+        switch (section) {
+        case Section::Names:
+            if (*line == separator) section = Section::States;
+            else selection.names.emplace_back(*line);
+            break;
+        case Section::States:
+            if (*line == separator) section = Section::Values;
+            else selection.states.emplace_back(*line);
+            break;
+        case Section::Values:
+            selection.variableValues.emplace_back(*line);
+            if (selection.variableValues.size() == selectionVariableNames.size()) return selection;
+            break;
+        }
+    }
+    return selection;
+}
+
+std::string formatFeatureSelection(const FeatureSelection& selection) {
+    const std::size_t count = std::min(selection.names.size(), selection.states.size());
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) appendLine(text, selection.names[i]);
+    appendLine(text, separator);
+    for (std::size_t i = 0; i < count; ++i) appendLine(text, selection.states[i]);
+    appendLine(text, separator);
+    for (std::size_t i = 0; i < selectionVariableNames.size(); ++i)
+        appendLine(text, i < selection.variableValues.size() ? singleLine(selection.variableValues[i]) : "");
+    if (selection.dataFolder) appendLine(text, singleLine(*selection.dataFolder));
+    return text;
+}
+
+}  // namespace script
