@@ -1,0 +1,22 @@
+#pragma once
+#include <functional>
+
+namespace platform {
+
+// The primary screen as the display reports it.
+struct DisplayFacts {
+    unsigned width = 0;         // pixels
+    unsigned height = 0;        // pixels
+    unsigned bitsPerPixel = 0;  // colour depth
+};
+
+// Where the facts come from. Without a display every value is 0; the GUI installs a provider
+// that asks its screen.
+using DisplayProvider = std::function<DisplayFacts()>;
+
+// Replaces the provider; an empty one restores the default (no display).
+void setDisplayProvider(DisplayProvider provider);
+
+DisplayFacts primaryDisplay();
+
+}  // namespace platform

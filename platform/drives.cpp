@@ -1,0 +1,7 @@
+#include "platform/drives.h"
+
+namespace platform {
+
+bool isCdRomDrive(char) { return false; }
+
+}  // namespace platform
