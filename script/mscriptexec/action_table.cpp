@@ -9,6 +9,10 @@ void ActionTable::add(std::string name, ActionHandler handler) {
     if (!added) throw std::logic_error("Action \"" + position->first + "\" is registered twice");
 }
 
+void ActionTable::replace(std::string name, ActionHandler handler) {
+    handlers_.insert_or_assign(std::move(name), std::move(handler));
+}
+
 const ActionHandler* ActionTable::find(std::string_view name) const {
     const auto found = handlers_.find(std::string(name));
     return found == handlers_.end() ? nullptr : &found->second;

@@ -16,6 +16,8 @@ class ActionTable {
 public:
     // A name registered twice is a programming error (std::logic_error).
     void add(std::string name, ActionHandler handler);
+    // Adds the handler, or puts it in place of the one registered under the name.
+    void replace(std::string name, ActionHandler handler);
     // nullptr for a name without handler (such a command has no effect).
     const ActionHandler* find(std::string_view name) const;
 

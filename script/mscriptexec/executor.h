@@ -23,6 +23,9 @@ struct RunResult {
 
 // Runs the setup script of the session: preparation, then the walk, then the end-of-run clean-up.
 // Built-in actions come from the table; plug-in actions and other subsystems through the hooks.
+// Errors while the script runs end in the runtime error report and RunOutcome::RuntimeError; an
+// error before the walk (a parameter lookup past the end of the parameter list while compiling or
+// preparing, an unreadable maintenance file) leaves as an exception for the launcher to report.
 RunResult runScript(Session& session, const ActionTable& actions, const ExecutorHooks& hooks,
                     VariableStore& variables = script::variables());
 

@@ -33,6 +33,9 @@ struct ExecutorState {
     std::string dialogResult;
     std::string lastProgressText;
     int lastProgressValue = 0;
+    // Set by an action that ends the walk normally ("Terminate Install", the reboot actions); the
+    // executor checks it after every command.
+    bool endWalk = false;
 };
 
 }  // namespace script

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ public:
         // "Display Dialog".
         std::vector<std::pair<std::string, script::ActionHandler>> extraHandlers;
         script::ExecutorHooks hooks;
+        // Changes the parsed database before the run, e.g. to damage its parallel lists.
+        std::function<void(script::SetupDatabase&)> editDatabase;
     };
 
     struct Run {

@@ -1,0 +1,27 @@
+#include "script/mscriptexec/wait_step.h"
+
+#include <atomic>
+
+#include "script/mscriptexec/worker_thread.h"
+
+namespace script {
+namespace {
+
+std::atomic<EventPump*> currentPump{nullptr};
+
+}  // namespace
+
+void installEventPump(EventPump* pump) { currentPump.store(pump); }
+
+EventPump* installedEventPump() { return currentPump.load(); }
+
+void waitStep(bool silent, WorkerThread* thread) {
+    EventPump* pump = installedEventPump();
+    if (!silent && pump) {
+        pump->processOneEvent();
+    } else if (thread) {
+        thread->waitUntilFinished();
+    }
+}
+
+}  // namespace script
