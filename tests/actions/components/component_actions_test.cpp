@@ -5,44 +5,21 @@
 
 #include "script/actions/builtin_actions.h"
 #include "script/actions/components/component_model.h"
-#include "script/mscriptexec/action_table.h"
-#include "script/mscriptexec/session.h"
+#include "tests/support/action_runner.h"
 #include "tests/support/sandbox.h"
 
 namespace {
 
-// Runs single component actions through the dispatch table with their parameters read by
-// parameter lookup, as the executor hands them over.
-class ComponentActions : public ::testing::Test {
+// Runs single component actions through the dispatch table.
+class ComponentActions : public ::testing::Test, public testsupport::ActionRunner {
 protected:
-    ComponentActions() {
-        script::registerComponentActions(table_);
+    ComponentActions() : ActionRunner(script::registerComponentActions) {
         for (const char* name : {"TARGETDIR", "ALLUSERS", "STARTMENU"}) variables_.define(name, "");
         script::components().reset({"Program", "1000"});
     }
 
-    void run(const std::string& action, std::vector<std::string> parameters) {
-        const std::size_t index = database_.script.commandCount();
-        const std::string identifier = "{CMD-" + std::to_string(index) + "}";
-        database_.script.commandNames.push_back(action);
-        database_.script.identifiers.push_back(identifier);
-        database_.script.flags.emplace_back();
-        database_.script.commandMedia.emplace_back();
-        parameters.insert(parameters.begin(), identifier);
-        database_.script.parameters.addList(parameters);
-
-        const script::ActionHandler* handler = table_.find(action);
-        ASSERT_NE(handler, nullptr) << action;
-        script::ActionContext context(session_, state_, variables_, index);
-        (*handler)(context);
-    }
 
     testsupport::Sandbox sandbox_;
-    script::SetupDatabase database_;
-    script::Session session_{database_, {}, {}, {}, {}, {}};
-    script::ExecutorState state_;
-    script::VariableStore variables_;
-    script::ActionTable table_;
 };
 
 TEST_F(ComponentActions, DefineSetAndGetTakeNamesAndStatesAsWritten) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/file_utils.h"
-#include "tests/actions/files/pe_image.h"
+#include "tests/support/pe_image.h"
 #include "tests/installer/product_fixture.h"
 #include "tests/support/script_builder.h"
 

@@ -1,6 +1,6 @@
 #include "script/file_version.h"
 #include "tests/actions/files/file_action_fixture.h"
-#include "tests/actions/files/pe_image.h"
+#include "tests/support/pe_image.h"
 
 namespace {
 

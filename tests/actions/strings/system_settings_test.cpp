@@ -11,7 +11,7 @@
 #include "platform/system_info.h"
 #include "script/mscriptexec/script_error.h"
 #include "script/web_server_info.h"
-#include "tests/actions/files/pe_image.h"
+#include "tests/support/pe_image.h"
 #include "tests/actions/strings/string_action_fixture.h"
 
 namespace {

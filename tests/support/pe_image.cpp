@@ -1,4 +1,4 @@
-#include "tests/actions/files/pe_image.h"
+#include "tests/support/pe_image.h"
 
 namespace pe_image {
 namespace {
