@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <memory>
 #include <mutex>
 
 #include "platform/ascii_text.h"
@@ -13,7 +12,9 @@ namespace installer {
 namespace {
 
 std::mutex bindingMutex;
-std::unique_ptr<platform::DynamicLibrary> library;
+// Loaded once and kept for the life of the process, as the installer service is on Windows:
+// unloading it at exit would pull its thread-local data out from under threads still running.
+platform::DynamicLibrary* library = nullptr;
 
 }  // namespace
 
@@ -26,7 +27,7 @@ void* bindInstallerFunction(const std::string& name) {
     std::lock_guard lock(bindingMutex);
     if (!library) {
         try {
-            library = std::make_unique<platform::DynamicLibrary>(installerLibraryPath());
+            library = new platform::DynamicLibrary(installerLibraryPath());
         } catch (const std::exception& error) {
             throw InstallerBindingError(std::string("The installer service is not available: ") + error.what());
         }
