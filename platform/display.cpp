@@ -1,5 +1,6 @@
 #include "platform/display.h"
 
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 
@@ -8,6 +9,11 @@ namespace {
 
 std::mutex providerMutex;
 DisplayProvider currentProvider;
+
+bool environmentSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
 
 }  // namespace
 
@@ -23,6 +29,10 @@ DisplayFacts primaryDisplay() {
         provider = currentProvider;
     }
     return provider ? provider() : DisplayFacts{};
+}
+
+bool displayAvailable() {
+    return environmentSet("DISPLAY") || environmentSet("WAYLAND_DISPLAY") || environmentSet("QT_QPA_PLATFORM");
 }
 
 }  // namespace platform

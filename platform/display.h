@@ -19,4 +19,8 @@ void setDisplayProvider(DisplayProvider provider);
 
 DisplayFacts primaryDisplay();
 
+// Whether a GUI can be shown: DISPLAY or WAYLAND_DISPLAY is set, or QT_QPA_PLATFORM names a
+// platform plug-in (such as "offscreen") explicitly.
+bool displayAvailable();
+
 }  // namespace platform

@@ -2,25 +2,12 @@
 
 #include <cstdio>
 #include <mutex>
-#include <vector>
 
 namespace platform {
 namespace {
 
 std::mutex presenterMutex;
 MessageBoxPresenter currentPresenter;
-
-std::vector<int> buttonsOf(unsigned flags) {
-    switch (flags & mb::buttonMask) {
-        case mb::okCancel: return {answer::ok, answer::cancel};
-        case mb::abortRetryIgnore: return {answer::abort, answer::retry, answer::ignore};
-        case mb::yesNoCancel: return {answer::yes, answer::no, answer::cancel};
-        case mb::yesNo: return {answer::yes, answer::no};
-        case mb::retryCancel: return {answer::retry, answer::cancel};
-        case mb::cancelTryContinue: return {answer::cancel, answer::tryAgain, answer::continueOn};
-        default: return {answer::ok};
-    }
-}
 
 // The texts use CR (and CR LF) as line breaks; a terminal needs LF.
 std::string withTerminalLineBreaks(const std::string& text) {
@@ -59,8 +46,20 @@ void setMessageBoxPresenter(MessageBoxPresenter presenter) {
     currentPresenter = std::move(presenter);
 }
 
+std::vector<int> buttonAnswers(unsigned flags) {
+    switch (flags & mb::buttonMask) {
+        case mb::okCancel: return {answer::ok, answer::cancel};
+        case mb::abortRetryIgnore: return {answer::abort, answer::retry, answer::ignore};
+        case mb::yesNoCancel: return {answer::yes, answer::no, answer::cancel};
+        case mb::yesNo: return {answer::yes, answer::no};
+        case mb::retryCancel: return {answer::retry, answer::cancel};
+        case mb::cancelTryContinue: return {answer::cancel, answer::tryAgain, answer::continueOn};
+        default: return {answer::ok};
+    }
+}
+
 int unattendedAnswer(unsigned flags) {
-    const std::vector<int> buttons = buttonsOf(flags);
+    const std::vector<int> buttons = buttonAnswers(flags);
     const std::size_t defaultIndex = (flags & mb::defaultButtonMask) >> 8;
     return defaultIndex < buttons.size() ? buttons[defaultIndex] : buttons.front();
 }

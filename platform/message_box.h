@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 // Message boxes with the Windows flags and answers. The box is drawn by a replaceable presenter:
 // the default one writes "caption: text" to standard error and answers as a silent run would; the
@@ -52,6 +53,9 @@ int showMessageBox(unsigned long long owner, const std::string& text, const std:
 
 // Installs a presenter; an empty one puts the default back.
 void setMessageBoxPresenter(MessageBoxPresenter presenter);
+
+// The answers of a box's buttons, left to right: {ok, cancel} for okCancel ...
+std::vector<int> buttonAnswers(unsigned flags);
 
 // The answer of a box nobody sees: its default button (the first button when the default-button
 // bits name one the box does not have).

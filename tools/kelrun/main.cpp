@@ -5,6 +5,7 @@
 
 #include "launcher/command_line.h"
 #include "launcher/program_location.h"
+#include "launcher/run_environment.h"
 #include "launcher/setup_database.h"
 #include "launcher/uTrans.h"
 #include "platform/file_utils.h"
@@ -33,22 +34,6 @@ command line.
 Exit status: 0 the script ran to its end, 1 bad arguments or unreadable database, 2 runtime error,
 3 the script did not compile.
 )";
-
-script::RunEnvironment environmentFor(const std::string& programPath, const launcher::CommandLine& commandLine,
-                                      const std::string& tempFolder, const std::string& workFolder) {
-    script::RunEnvironment environment;
-    environment.exeFile = programPath;
-    environment.exeFolder = launcher::programFolder(programPath);
-    environment.exeFileName = launcher::programFileName(programPath);
-    environment.exeBaseName = launcher::programBaseName(programPath);
-    environment.argumentText = commandLine.argumentText;
-    environment.silent = commandLine.silent;
-    environment.logPath = commandLine.logPath;
-    environment.sfxPath = commandLine.sfxPath;
-    environment.tempFolder = tempFolder;
-    environment.workFolder = workFolder;
-    return environment;
-}
 
 int reportResult(const script::RunResult& result, bool silent) {
     switch (result.outcome) {
@@ -85,7 +70,7 @@ int run(const std::string& databaseArgument, const std::vector<std::string>& scr
 
     const std::string tempFolder = platform::tempFolder();
     const kelrun::WorkFolder workFolder(tempFolder, launcher::programBaseName(programPath));
-    script::Session session{database, environmentFor(programPath, commandLine, tempFolder, workFolder.path()),
+    script::Session session{database, launcher::runEnvironment(programPath, commandLine, tempFolder, workFolder.path()),
                             commandLine.mediaOverride, commandLine.assignments, workFolder.packagePath(),
                             launcher::programFolder(programPath) + "data\\"};
     script::ActionTable actions;

@@ -1,0 +1,206 @@
+// Start-up speed of the setup program against the 7-Zip program. A package whose resource archive
+// holds 50 MB of mixed files (text, binaries, already-compressed data) is built with kelpack; then,
+// side by side and alternating, the silent setup program is timed from its launch to its first
+// command (a one-command script that writes a marker file; the marker's write time is the moment)
+// and `7zz x` of the same archive into a fresh folder from launch to exit. Prints the medians and
+// the ratio; the goal is at most 1.2.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/child_process.h"
+#include "platform/system_info.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::system_clock;
+
+constexpr double goalRatio = 1.2;
+constexpr int defaultRounds = 5;
+constexpr std::size_t megabyte = 1 << 20;
+constexpr std::size_t textBytes = 20 * megabyte;        // 100 files of 200 KB
+constexpr std::size_t binaryBytes = 15 * megabyte;      // 30 files of 500 KB
+constexpr std::size_t compressedBytes = 15 * megabyte;  // 15 files of 1 MB
+
+// A small fast generator, so that the data is the same on every run.
+class Random {
+public:
+    std::uint64_t next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 7;
+        state_ ^= state_ << 17;
+        return state_;
+    }
+
+private:
+    std::uint64_t state_ = 0x9E3779B97F4A7C15ull;
+};
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Log-like lines of words: compresses well, as text does.
+std::string textFile(Random& random, std::size_t size) {
+    static const std::vector<std::string> words = {"setup", "install", "folder", "registry", "component", "feature",
+                                                   "the", "of", "and", "value", "error", "progress", "dialog", "file"};
+    std::string text;
+    for (std::size_t line = 1; text.size() < size; ++line) {
+        text += "line " + std::to_string(line) + ":";
+        for (int i = 0; i < 10; ++i) text += " " + words[random.next() % words.size()];
+        text += "\r\n";
+    }
+    text.resize(size);
+    return text;
+}
+
+// Machine code and data as real programs hold them: slices of the programs beside this one.
+std::string binaryFile(const std::string& programs, std::size_t index, std::size_t size) {
+    const std::size_t start = (index * 7919 * 4096) % (programs.size() - size);
+    return programs.substr(start, size);
+}
+
+// Already-compressed data does not shrink any further: random bytes behave the same way.
+std::string compressedFile(Random& random, std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i + 8 <= size; i += 8) {
+        const std::uint64_t value = random.next();
+        for (int k = 0; k < 8; ++k) bytes[i + static_cast<std::size_t>(k)] = static_cast<char>(value >> (8 * k));
+    }
+    return bytes;
+}
+
+void writeSupportFiles(const fs::path& support, const fs::path& programFolder) {
+    Random random;
+    constexpr std::size_t textFiles = 100, binaryFiles = 30, compressedFiles = 15;
+    for (std::size_t i = 0; i < textFiles; ++i)
+        writeBytes(support / "docs" / ("part" + std::to_string(i) + ".txt"), textFile(random, textBytes / textFiles));
+    std::string programs;
+    for (const char* name : {"kelstub", "kelpack", "kel.dll", "msi.dll", "kelreg"})
+        programs += readBytes(programFolder / name);
+    for (std::size_t i = 0; i < binaryFiles; ++i)
+        writeBytes(support / "bin" / ("module" + std::to_string(i) + ".dll"),
+                   binaryFile(programs, i, binaryBytes / binaryFiles));
+    for (std::size_t i = 0; i < compressedFiles; ++i)
+        writeBytes(support / "media" / ("clip" + std::to_string(i) + ".jpg"),
+                   compressedFile(random, compressedBytes / compressedFiles));
+}
+
+struct Sandbox {
+    fs::path folder;
+    std::vector<std::string> environment;  // CORVANTA_ROOT, TMPDIR and HOME inside the folder
+};
+
+Sandbox makeSandbox(const fs::path& folder) {
+    fs::remove_all(folder);
+    const fs::path root = folder / "root", temp = folder / "tmp", home = root / "home" / "bench";
+    fs::create_directories(temp);
+    fs::create_directories(home);
+    fs::permissions(temp, fs::perms::owner_all, fs::perm_options::replace);
+    return {folder, {"CORVANTA_ROOT=" + root.string(), "TMPDIR=" + temp.string(), "HOME=" + home.string()}};
+}
+
+// Runs a program to its end; a failure ends the benchmark.
+void run(const std::string& program, const std::vector<std::string>& arguments, const Sandbox& sandbox) {
+    platform::ChildProcessOptions options;
+    options.environment = sandbox.environment;
+    const platform::ProgramResult result = platform::runProgram(program, arguments, options);
+    if (result.exit.exitCode != 0)
+        throw std::runtime_error(program + " failed (exit code " + std::to_string(result.exit.exitCode) + "): " +
+                                 result.standardError + result.standardOutput);
+}
+
+double secondsSince(Clock::time_point start, Clock::time_point end) {
+    return std::chrono::duration<double>(end - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// From launch to the first command: the write time of the file that command writes.
+double setupToFirstCommand(const fs::path& program, const fs::path& marker, const Sandbox& sandbox) {
+    fs::remove(marker);
+    const auto start = Clock::now();
+    run(program.string(), {"/s"}, sandbox);
+    if (!fs::exists(marker)) throw std::runtime_error("the setup program did not run its first command");
+    return secondsSince(start, std::chrono::file_clock::to_sys(fs::last_write_time(marker)));
+}
+
+double sevenZipExtraction(const fs::path& archive, const fs::path& destination, const Sandbox& sandbox) {
+    fs::remove_all(destination);
+    const auto start = Clock::now();
+    run("7zz", {"x", "-y", "-bd", "-o" + destination.string(), archive.string()}, sandbox);
+    const double seconds = secondsSince(start, Clock::now());
+    fs::remove_all(destination);
+    return seconds;
+}
+
+int benchmark(int rounds) {
+    const fs::path programFolder = fs::path(platform::executablePathNative()).parent_path();
+    const Sandbox sandbox = makeSandbox(fs::path(BENCH_SANDBOXES) / "bench-startup");
+    const fs::path project = sandbox.folder / "project", package = sandbox.folder / "package";
+
+    std::cout << "Writing 50 MB of support files (text, binaries, compressed data)...\n";
+    writeSupportFiles(project / "support", programFolder);
+    writeBytes(project / "project.ini",
+               "[Product]\nName = bench\nTitle = Start-up Benchmark\n"
+               "ProductCode = {B3AC0001-0000-4000-8000-000000000001}\n"
+               "RevisionCode = {B3AC0001-0000-4000-8000-000000000002}\n");
+    writeBytes(project / "script.txt", "Write to Text File\n    $EXEDIR$first-command.txt\n    reached\n    FALSE\n");
+
+    const auto packStart = Clock::now();
+    run((programFolder / "kelpack").string(), {project.string(), package.string()}, sandbox);
+    const fs::path archive = package / "bench.res";
+    std::cout << "kelpack built the package in " << std::fixed << std::setprecision(2)
+              << secondsSince(packStart, Clock::now()) << " s; resource archive " << fs::file_size(archive) / megabyte
+              << " MB\n\n";
+
+    std::vector<double> setup, sevenZip;
+    std::cout << "round   kelstub /s to first command   7zz x into a fresh folder\n";
+    for (int round = 1; round <= rounds; ++round) {
+        setup.push_back(setupToFirstCommand(package / "bench.exe", package / "first-command.txt", sandbox));
+        sevenZip.push_back(sevenZipExtraction(archive, sandbox.folder / "7zz-out", sandbox));
+        std::cout << std::setw(5) << round << std::setw(28) << setup.back() << " s" << std::setw(26)
+                  << sevenZip.back() << " s\n";
+    }
+    const double ratio = median(setup) / median(sevenZip);
+    std::cout << "median" << std::setw(27) << median(setup) << " s" << std::setw(26) << median(sevenZip) << " s\n\n"
+              << "ratio kelstub / 7zz x: " << std::setprecision(3) << ratio << " (goal <= " << goalRatio << "): "
+              << (ratio <= goalRatio ? "within the goal" : "ABOVE the goal") << "\n";
+    fs::remove_all(sandbox.folder);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int rounds = defaultRounds;
+    if (argc == 3 && std::string(argv[1]) == "--rounds") rounds = std::max(1, std::atoi(argv[2]));
+    else if (argc != 1) {
+        std::cerr << "Usage: bench_startup [--rounds N]   (default " << defaultRounds << ")\n";
+        return 1;
+    }
+    try {
+        return benchmark(rounds);
+    } catch (const std::exception& error) {
+        std::cerr << "bench_startup: " << error.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,101 @@
+#include "tests/e2e/setup_package.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "launcher/appended_data.h"
+#include "platform/child_process.h"
+#include "platform/system_info.h"
+
+namespace fs = std::filesystem;
+
+namespace e2e {
+
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments) {
+    const platform::ProgramResult result = platform::runProgram(program, arguments);
+    return {result.exit.exitCode, result.standardOutput, result.standardError};
+}
+
+std::string toolPath(const std::string& name) {
+    return (fs::path(platform::executablePathNative()).parent_path() / name).string();
+}
+
+std::string projectIni(const std::string& programName) {
+    return "[Product]\n"
+           "Name = " + programName + "\n"
+           "Title = E2E Product\n"
+           "ProductCode = {3E2E0001-0000-4000-8000-000000000001}\n"
+           "RevisionCode = {3E2E0001-0000-4000-8000-000000000002}\n"
+           "Publisher = E2E Publisher\n";
+}
+
+std::string writeProject(const std::string& folder, const Project& project) {
+    fs::create_directories(folder);
+    std::ofstream(folder + "/project.ini", std::ios::binary) << projectIni(project.name);
+    std::ofstream(folder + "/script.txt", std::ios::binary) << project.script;
+    for (const auto& [path, content] : project.supportFiles) {
+        const fs::path target = fs::path(folder) / "support" / path;
+        fs::create_directories(target.parent_path());
+        std::ofstream(target, std::ios::binary) << content;
+    }
+    return folder;
+}
+
+ProgramRun pack(const std::string& projectFolder, const std::string& outputFolder) {
+    return runProgram(toolPath("kelpack"), {projectFolder, outputFolder});
+}
+
+std::string reportScript(const std::vector<std::string>& variables, const std::string& reportPath) {
+    std::string script;
+    for (const auto& name : variables)
+        script += "Write to Text File\n    " + reportPath + "\n    " + name + "=$" + name + "$\n    FALSE\n";
+    return script;
+}
+
+std::map<std::string, std::string> readReport(const std::string& nativePath) {
+    std::map<std::string, std::string> values;
+    std::istringstream lines(readFile(nativePath));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const auto equals = line.find('=');
+        if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return values;
+}
+
+Package::Package(const testsupport::Sandbox& sandbox, const Project& project, const std::string& folderName)
+    : name_(project.name), folder_(sandbox.folder() + "/" + folderName + "/package") {
+    const std::string projectFolder = writeProject(sandbox.folder() + "/" + folderName + "/project", project);
+    const ProgramRun built = pack(projectFolder, folder_);
+    EXPECT_EQ(built.exitCode, 0) << built.errors;
+}
+
+ProgramRun Package::run(const std::vector<std::string>& arguments) const { return runProgram(program(), arguments); }
+
+void Package::replaceAppendedData(const std::string& bytes) const {
+    std::string image = readFile(program());
+    image.resize(static_cast<std::size_t>(launcher::imageEnd(image)));
+    image += bytes;
+    std::ofstream(program(), std::ios::binary | std::ios::trunc) << image;
+}
+
+std::string readFile(const std::string& nativePath) {
+    std::ifstream in(nativePath, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+std::vector<std::string> folderEntries(const std::string& nativePath) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(nativePath, error)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace e2e
