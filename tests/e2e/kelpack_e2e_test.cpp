@@ -3,7 +3,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
+#include <vector>
 
+#include "dialogs/dfm/binary_form.h"
+#include "dialogs/dfm/text_form.h"
 #include "launcher/appended_data.h"
 #include "tests/e2e/setup_package.h"
 #include "tests/support/sandbox.h"
@@ -293,6 +298,84 @@ TEST_F(KelpackTest, WarnsAboutActionsNobodyKnows) {
     EXPECT_TRUE(contains(built.errors, "script.txt line 1: warning: \"Set variable\" is neither a built-in action"))
         << built.errors;
     EXPECT_FALSE(contains(built.errors, "Nothing Known"));  // switched off: never runs
+}
+
+// Dialogs: forms/N.txt becomes N.dfm and forms/N.kelf N.dfm.kelf, beside the support files in the
+// resource archive.
+TEST_F(KelpackTest, DialogFormsGoIntoTheResourceArchive) {
+    const std::string welcomeText = "object WelcomeForm: TWelcomeForm\n"
+                                    "  Caption = 'Welcome to ' + #39'Setup'#39\n"
+                                    "  Width = 400\n"
+                                    "  Font.Height = -11\n"
+                                    "  object Next: TButton\n"
+                                    "    Caption = '&Next'\n"
+                                    "    Anchors = [akRight, akBottom]\n"
+                                    "  end\n"
+                                    "end\n";
+    writeProject("Display Dialog\n    Welcome\n    |\n    |\n    |\n    |\n    |\n"
+                 "Display Dialog\n    finish\n    |\n    |\n    |\n    |\n    |\n"
+                 "Display Dialog\n    License\n    |\n    |\n    |\n    |\n    |\n"
+                 "-Display Dialog\n    SwitchedOff\n    |\n    |\n    |\n    |\n    |\n");
+    sandbox.writeFile(projectFolder() + "/support/readme.txt", "support file");
+    sandbox.writeFile(projectFolder() + "/forms/welcome.txt", welcomeText);
+    sandbox.writeFile(projectFolder() + "/forms/welcome.kelf", "rule one\r\nrule two\r\n");
+    sandbox.writeFile(projectFolder() + "/forms/finish.txt", "object FinishForm: TFinishForm\nend\n");
+
+    const ProgramRun built = pack();
+
+    ASSERT_EQ(built.exitCode, 0) << built.errors;
+    // The dialog look-up ignores letter case, as the setup program's file look-ups do.
+    EXPECT_TRUE(contains(built.errors, "script.txt line 15: warning: the dialog \"License\" has no form in forms/"))
+        << built.errors;
+    EXPECT_FALSE(contains(built.errors, "\"Welcome\"")) << built.errors;
+    EXPECT_FALSE(contains(built.errors, "\"finish\"")) << built.errors;
+    EXPECT_FALSE(contains(built.errors, "SwitchedOff")) << built.errors;
+
+    const ProgramRun listing = e2e::runProgram("7zz", {"l", "-ba", output() + "/setup.res"});
+    for (const char* entry : {"readme.txt", "welcome.dfm", "welcome.dfm.kelf", "finish.dfm", "finish.dfm.kelf"})
+        EXPECT_TRUE(contains(listing.output, std::string(" ") + entry + "\n")) << entry << "\n" << listing.output;
+
+    const std::string extracted = sandbox.folder() + "/extracted";
+    ASSERT_EQ(e2e::runProgram("7zz", {"x", "-y", "-o" + extracted, output() + "/setup.res"}).exitCode, 0);
+    const dfm::BinaryForm welcome = dfm::readBinaryForm(e2e::readFile(extracted + "/welcome.dfm"), "welcome.dfm");
+    ASSERT_TRUE(welcome.resource.has_value());
+    EXPECT_EQ(welcome.resource->name, "TWELCOMEFORM");
+    EXPECT_EQ(dfm::writeTextForm(welcome.root), dfm::writeTextForm(dfm::readTextForm(welcomeText, "welcome.txt")));
+    EXPECT_EQ(e2e::readFile(extracted + "/welcome.dfm.kelf"), "rule one\r\nrule two\r\n");
+    EXPECT_EQ(dfm::readBinaryForm(e2e::readFile(extracted + "/finish.dfm"), "finish.dfm").root.className,
+              "TFinishForm");
+    // The setup program requires a rules file: an empty one stands in for the missing finish.kelf.
+    EXPECT_TRUE(fs::is_regular_file(extracted + "/finish.dfm.kelf"));
+    EXPECT_EQ(e2e::readFile(extracted + "/finish.dfm.kelf"), "");
+}
+
+TEST_F(KelpackTest, DialogFormMistakesBuildNoPackage) {
+    struct Case {
+        std::map<std::string, std::string> files;  // below the project folder
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{{"forms/bad.txt", "object BadForm: TBadForm\n  Width = )\nend\n"}}, "forms/bad.txt:2:"},
+        {{{"forms/bad.txt", "object BadForm: TBadForm\n  Caption = 'unterminated\n"}}, "forms/bad.txt:2:"},
+        {{{"forms/bad.txt", "object BadForm: TBadForm\n"}}, "forms/bad.txt:"},
+        {{{"forms/welcome.txt", "object WelcomeForm: TWelcomeForm\nend\n"}, {"support/Welcome.DFM", "old form"}},
+         "forms/welcome.txt becomes welcome.dfm, which another support file or form already names"},
+        {{{"forms/welcome.txt", "object WelcomeForm: TWelcomeForm\nend\n"}, {"support/welcome.dfm.kelf", "rules"}},
+         "forms/welcome.txt becomes welcome.dfm.kelf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        fs::remove_all(projectFolder());
+        writeProject(reportCommand);
+        for (const auto& [path, content] : c.files) sandbox.writeFile(projectFolder() + "/" + path, content);
+
+        const ProgramRun run = pack();
+
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(contains(run.errors, "kelpack: " + c.error)) << run.errors;
+        EXPECT_FALSE(fs::exists(output()));
+        EXPECT_EQ(e2e::folderEntries(sandbox.folder()), (std::vector<std::string>{"project", "root", "tmp"}));
+    }
 }
 
 }  // namespace

@@ -13,9 +13,11 @@ constexpr int exitFailed = 1;
 
 constexpr const char* usage = R"(Usage: kelpack <project folder> <output folder>
 Builds a setup package from a project folder: project.ini and script.txt (or a raw setup.db), with
-optional support/, lang.loc, setup.bmp and data/. The output folder receives <Name>.exe (the setup
-program with its setup database), kel.dll, <Name>.res, <Name>.msi and the optional files; it must be
-missing, empty or an earlier package, and is replaced only when the whole package has been built.
+optional support/, forms/ (dialogs: N.txt text forms and N.kelf rules, packed as N.dfm and
+N.dfm.kelf beside the support files), lang.loc, setup.bmp and data/. The output folder receives
+<Name>.exe (the setup program with its setup database), kel.dll, <Name>.res, <Name>.msi and the
+optional files; it must be missing, empty or an earlier package, and is replaced only when the
+whole package has been built.
 Exit status: 0 built, 1 not built (the reason, with file and line, on standard error).
 )";
 

@@ -2,6 +2,7 @@
 
 #include "tools/kelpack/database_check.h"
 #include "tools/kelpack/database_text.h"
+#include "tools/kelpack/dialog_forms.h"
 #include "tools/kelpack/installer_package.h"
 #include "tools/kelpack/native_files.h"
 #include "tools/kelpack/pack_error.h"
@@ -25,13 +26,14 @@ struct ProjectDatabase {
     std::string programName;
     std::string text;
     script::SetupDatabase database;
+    CommandPlace placeOf;
     std::vector<std::string> warnings;
 };
 
 // Reads the database text back as the setup program will, compiles it and collects the warnings.
 ProjectDatabase checkedDatabase(std::string programName, std::string text, const std::string& sourceName,
                                 const CommandPlace& placeOf) {
-    ProjectDatabase result{std::move(programName), std::move(text), {}, {}};
+    ProjectDatabase result{std::move(programName), std::move(text), {}, placeOf, {}};
     result.database = checkDatabase(result.text, sourceName, placeOf);
     result.warnings = unknownActionWarnings(result.database, placeOf);
     return result;
@@ -41,7 +43,7 @@ ProjectDatabase databaseFromScript(const fs::path& project) {
     const ProjectFile settings =
         parseProjectFile(readNativeFile(project / projectFileName), projectFileName, ProjectKind::script);
     const std::vector<ScriptCommand> commands = parseScriptFile(readNativeFile(project / scriptFileName), scriptFileName);
-    const CommandPlace placeOf = [&](std::size_t position) {
+    const CommandPlace placeOf = [commands](std::size_t position) {
         return std::string(scriptFileName) + " line " + std::to_string(commands.at(position).line);
     };
     return checkedDatabase(settings.product.name, databaseText(commands, settings, scriptFileName), scriptFileName,
@@ -103,6 +105,12 @@ bool optionalFolder(const fs::path& folder) {
 
 BuildResult buildPackage(const fs::path& projectFolder, const fs::path& outputFolder, const fs::path& toolFolder) {
     const ProjectDatabase project = readProject(projectFolder);
+    const fs::path formsFolder = projectFolder / "forms";
+    const std::vector<DialogForm> forms =
+        optionalFolder(formsFolder) ? convertDialogForms(formsFolder) : std::vector<DialogForm>();
+    std::vector<std::string> warnings = project.warnings;
+    const std::vector<std::string> dialogWarnings = missingDialogWarnings(project.database, project.placeOf, forms);
+    warnings.insert(warnings.end(), dialogWarnings.begin(), dialogWarnings.end());
     const fs::path kelstub = requiredTool(toolFolder, "kelstub");
     const fs::path kelDll = requiredTool(toolFolder, "kel.dll");
     const fs::path installerService = requiredTool(toolFolder, "msi.dll");
@@ -119,12 +127,12 @@ BuildResult buildPackage(const fs::path& projectFolder, const fs::path& outputFo
     // The installer service is bound by name from the program's folder.
     writeNativeFile(package / "msi.dll", readNativeFile(installerService));
 
-    fs::path support = projectFolder / "support";
-    if (!optionalFolder(support)) {
-        support = staged.workFolder() / "empty-support";
-        fs::create_directories(support);
-    }
-    packResourceArchive(support, package / (name + ".res"));
+    const fs::path resources = staged.workFolder() / "resources";
+    const fs::path support = projectFolder / "support";
+    if (optionalFolder(support)) copyFolder(support, resources);
+    else fs::create_directories(resources);
+    writeDialogForms(forms, resources);
+    packResourceArchive(resources, package / (name + ".res"));
 
     const script::SetupDatabase& database = project.database;
     buildInstallerPackage({database.title, database.publisher, database.productCode, database.revisionCode},
@@ -135,7 +143,7 @@ BuildResult buildPackage(const fs::path& projectFolder, const fs::path& outputFo
     if (optionalFolder(projectFolder / "data")) copyFolder(projectFolder / "data", package / "data");
 
     staged.commit();
-    return {fs::absolute(outputFolder).lexically_normal() / (name + ".exe"), project.warnings};
+    return {fs::absolute(outputFolder).lexically_normal() / (name + ".exe"), warnings};
 }
 
 }  // namespace kelpack
