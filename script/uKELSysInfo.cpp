@@ -9,7 +9,7 @@
 #include "platform/file_search.h"
 #include "platform/file_utils.h"
 #include "platform/registry/registry.h"
-#include "platform/special_folders.h"
+#include "platform/shell_folders.h"
 #include "platform/system_info.h"
 #include "platform/windows_path.h"
 #include "script/mscriptexec/script_error.h"

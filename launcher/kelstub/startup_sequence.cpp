@@ -15,7 +15,7 @@
 #include "media/SevenZipWrap.h"
 #include "platform/file_copy.h"
 #include "platform/file_utils.h"
-#include "platform/special_folders.h"
+#include "platform/shell_folders.h"
 #include "platform/temp_folder.h"
 #include "script/file_version.h"
 #include "script/mscriptexec/command_entries.h"

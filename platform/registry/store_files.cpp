@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/special_folders.h"
+#include "platform/shell_folders.h"
 #include "platform/system_info.h"
 #include "platform/windows_path.h"
 

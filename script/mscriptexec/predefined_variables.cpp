@@ -5,7 +5,7 @@
 
 #include "installer/uMSIAPI.h"
 #include "platform/file_utils.h"
-#include "platform/special_folders.h"
+#include "platform/shell_folders.h"
 #include "platform/system_info.h"
 
 namespace script {

@@ -1,4 +1,4 @@
-#include "platform/special_folders.h"
+#include "platform/shell_folders.h"
 #include "script/actions/files/file_action_handlers.h"
 #include "script/actions/files/file_content.h"
 #include "script/actions/files/ini_file.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/file_utils.h"
-#include "platform/special_folders.h"
+#include "platform/shell_folders.h"
 #include "script/actions/strings/string_action_handlers.h"
 #include "script/uKELSysInfo.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/special_folders.h"
+#include "platform/shell_folders.h"
 #include "script/actions/strings/string_action_handlers.h"
 #include "script/file_version.h"
 #include "script/uKELSysInfo.h"

@@ -1,4 +1,4 @@
-#include "platform/special_folders.h"
+#include "platform/shell_folders.h"
 #include "script/actions/files/ini_file.h"
 #include "tests/actions/files/file_action_fixture.h"
 
