@@ -16,6 +16,14 @@ char16_t codePoint(unsigned char byte) {
     return byte >= 0x80 && byte <= 0x9F ? upperControlRange[byte - 0x80] : static_cast<char16_t>(byte);
 }
 
+// The byte for a code point, or '?' when the code page has none.
+char ansiByte(char16_t code) {
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<char>(code);
+    for (std::size_t i = 0; i < upperControlRange.size(); ++i)
+        if (upperControlRange[i] == code) return static_cast<char>(0x80 + i);
+    return '?';
+}
+
 }  // namespace
 
 QString fromAnsi(std::string_view text) {
@@ -33,6 +41,22 @@ QString fromAnsiLines(std::string_view text) {
         else if (i + 1 >= text.size() || text[i + 1] != '\n') result.append(QChar(u'\n'));
     }
     return result;
+}
+
+std::string toAnsi(const QString& text) {
+    std::string result;
+    result.reserve(static_cast<std::size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        result += ansiByte(text[i].unicode());
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+    }
+    return result;
+}
+
+std::string toAnsiLines(const QString& text) {
+    QString crlf = text;
+    crlf.replace(u'\n', QStringLiteral("\r\n"));
+    return toAnsi(crlf);
 }
 
 }  // namespace dialogs

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include <string>
 #include <string_view>
 
 namespace dialogs {
@@ -11,5 +12,11 @@ QString fromAnsi(std::string_view text);
 
 // The same, with the CR LF or lone CR line breaks of the runtime's texts turned into LF.
 QString fromAnsiLines(std::string_view text);
+
+// Unicode back to the code page; characters it cannot hold become "?".
+std::string toAnsi(const QString& text);
+
+// The same, with LF line breaks turned into the runtime's CR LF.
+std::string toAnsiLines(const QString& text);
 
 }  // namespace dialogs
