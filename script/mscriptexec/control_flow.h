@@ -34,6 +34,7 @@ public:
     void onWizardLoop();
     // The result a "Display Dialog" left: inside a Wizard Loop it sets the direction of the next step.
     void onDialogResult(std::string_view result);
+    bool inWizardLoop() const { return inWizardLoop_; }
     // Continues after the Label at this 0-based position, with a clean block state.
     void goTo(std::size_t labelIndex);
 

@@ -31,6 +31,9 @@ struct ExecutorState {
     // Result of the last "Display Dialog" ("NEXT", "BACK", "CANCEL"; empty when the dialog was not
     // shown); the Wizard Loop takes its direction from it.
     std::string dialogResult;
+    // Set while a "Display Dialog" inside a Wizard Loop runs: the dialog is then modal and its result
+    // steps the loop.
+    bool insideWizardLoop = false;
     std::string lastProgressText;
     int lastProgressValue = 0;
     // Set by an action that ends the walk normally ("Terminate Install", the reboot actions); the

@@ -102,7 +102,7 @@ void ScriptWalk::refreshProgress() {
     state_.lastProgressText = text;
     state_.lastProgressValue = value;
     if (hooks_.publishProgress) hooks_.publishProgress(text, value, progressMaximum);
-    waitStep(session_.environment.silent, nullptr);
+    processPendingEvents(session_.environment.silent);
 }
 
 // Without a plug-in host every library counts as missing: the message is shown, also when silent,
@@ -127,7 +127,9 @@ void ScriptWalk::goToLabel(const ActionContext& command) {
 // handler nothing is shown and a Wizard Loop keeps its direction.
 void ScriptWalk::displayDialog(ActionContext& command, const ActionHandler* handler) {
     state_.dialogResult.clear();
+    state_.insideWizardLoop = flow_.inWizardLoop();
     if (handler) (*handler)(command);
+    state_.insideWizardLoop = false;
     flow_.onDialogResult(state_.dialogResult);
 }
 
