@@ -21,6 +21,8 @@ QtEventPump::~QtEventPump() {
 
 void QtEventPump::processOneEvent() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
 
+void QtEventPump::processPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
 void QtEventPump::wake() { QCoreApplication::postEvent(receiver_, new QEvent(wakeEventType)); }
 
 }  // namespace dialogs

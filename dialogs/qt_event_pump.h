@@ -18,6 +18,7 @@ public:
 
     void processOneEvent() override;
     void wake() override;
+    void processPendingEvents() override;
 
 private:
     QObject* receiver_;  // lives on the main thread; the target of the wake-up events

@@ -24,4 +24,9 @@ void waitStep(bool silent, WorkerThread* thread) {
     }
 }
 
+void processPendingEvents(bool silent) {
+    EventPump* pump = installedEventPump();
+    if (!silent && pump) pump->processPendingEvents();
+}
+
 }  // namespace script

@@ -15,6 +15,8 @@ public:
     virtual void processOneEvent() = 0;
     // Makes a waiting processOneEvent return. Callable from any thread.
     virtual void wake() = 0;
+    // Processes the events already queued, without waiting for more. Main thread only.
+    virtual void processPendingEvents() {}
 };
 
 // Installs the GUI's pump (nullptr removes it). The caller keeps it alive while it is installed.
@@ -24,5 +26,9 @@ EventPump* installedEventPump();
 // Not silent with a pump installed: process one event. Silent (or without a pump) with a thread:
 // block until the thread has finished. Silent without a thread: return at once.
 void waitStep(bool silent, WorkerThread* thread);
+
+// Not silent with a pump installed: let the GUI handle what is queued (a page redraw), without
+// waiting. Otherwise nothing.
+void processPendingEvents(bool silent);
 
 }  // namespace script
