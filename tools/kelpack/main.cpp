@@ -14,7 +14,10 @@ constexpr int exitFailed = 1;
 constexpr const char* usage = R"(Usage: kelpack <project folder> <output folder>
 Builds a setup package from a project folder: project.ini and script.txt (or a raw setup.db), with
 optional support/, forms/ (dialogs: N.txt text forms and N.kelf rules, packed as N.dfm and
-N.dfm.kelf beside the support files), lang.loc, setup.bmp and data/. The output folder receives
+N.dfm.kelf beside the support files), plugins/, lang.loc, setup.bmp and data/. The run-time library
+of every plug-in command (parameter 2, after its "\") is packed beside the support files, taken
+from plugins/ or from beside kelpack; a command whose name is no built-in action and whose
+parameter 2 names a ".dll" is a plug-in action. The output folder receives
 <Name>.exe (the setup program with its setup database), kel.dll, <Name>.res, <Name>.msi and the
 optional files; it must be missing, empty or an earlier package, and is replaced only when the
 whole package has been built.

@@ -7,6 +7,7 @@
 #include "tools/kelpack/native_files.h"
 #include "tools/kelpack/pack_error.h"
 #include "tools/kelpack/package_files.h"
+#include "tools/kelpack/plugin_libraries.h"
 #include "tools/kelpack/project_file.h"
 #include "tools/kelpack/resource_archive.h"
 #include "tools/kelpack/script_file.h"
@@ -40,9 +41,10 @@ ProjectDatabase checkedDatabase(std::string programName, std::string text, const
 }
 
 ProjectDatabase databaseFromScript(const fs::path& project) {
-    const ProjectFile settings =
+    ProjectFile settings =
         parseProjectFile(readNativeFile(project / projectFileName), projectFileName, ProjectKind::script);
     const std::vector<ScriptCommand> commands = parseScriptFile(readNativeFile(project / scriptFileName), scriptFileName);
+    settings.pluginActions = pluginActionList(commands, settings.pluginActions);
     const CommandPlace placeOf = [commands](std::size_t position) {
         return std::string(scriptFileName) + " line " + std::to_string(commands.at(position).line);
     };
@@ -132,6 +134,7 @@ BuildResult buildPackage(const fs::path& projectFolder, const fs::path& outputFo
     if (optionalFolder(support)) copyFolder(support, resources);
     else fs::create_directories(resources);
     writeDialogForms(forms, resources);
+    addPluginLibraries(project.database, project.placeOf, resources, {projectFolder / "plugins", toolFolder});
     packResourceArchive(resources, package / (name + ".res"));
 
     const script::SetupDatabase& database = project.database;

@@ -7,6 +7,8 @@
 //   project.ini                 the product (see project_file.h)
 //   script.txt or setup.db      the readable script (see script_file.h), or a database text used as it is
 //   support/      (optional)    support files and plug-ins, packed into <Name>.res
+//   plugins/      (optional)    run-time libraries of plug-in commands; the ones the script names
+//                               are packed into <Name>.res (from here, else from beside kelpack)
 //   forms/        (optional)    dialogs: N.txt and N.kelf, packed into <Name>.res as N.dfm and
 //                               N.dfm.kelf (see dialog_forms.h)
 //   lang.loc      (optional)    language file, appended to kel.dll
