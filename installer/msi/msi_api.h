@@ -29,9 +29,18 @@ int MsiQueryProductStateA(const char* product);
 // length of the value without the NUL. A buffer too small gives MSI_ERROR_MORE_DATA.
 MSI_UINT MsiGetProductInfoA(const char* product, const char* property, char* value, MSI_UINT* valueLength);
 
+// Closes a handle the service gave out (database, view, record, package).
+MSI_UINT MsiCloseHandle(MSI_UINT handle);
+#define MSI_ERROR_INVALID_HANDLE 6u
+
 typedef int (*MsiQueryProductStateAFunction)(const char*);
 typedef MSI_UINT (*MsiGetProductInfoAFunction)(const char*, const char*, char*, MSI_UINT*);
+
+typedef MSI_UINT (*MsiCloseHandleFunction)(MSI_UINT);
 
 #ifdef __cplusplus
 }
 #endif
+
+#include "installer/msi/msi_database_api.h"
+#include "installer/msi/msi_install_api.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 
+#include "installer/msi/handle_table.h"
 #include "installer/msi/msi_api.h"
 #include "installer/msi/product_registration.h"
 
@@ -63,4 +64,12 @@ extern "C" __attribute__((visibility("default"))) MSI_UINT MsiGetProductInfoA(co
         value[copied] = '\0';
     }
     return text.size() < capacity ? MSI_ERROR_SUCCESS : MSI_ERROR_MORE_DATA;
+}
+
+extern "C" __attribute__((visibility("default"))) MSI_UINT MsiCloseHandle(MSI_UINT handle) {
+    try {
+        return installer::msi::closeHandle(handle) ? MSI_ERROR_SUCCESS : MSI_ERROR_INVALID_HANDLE;
+    } catch (const std::exception&) {
+        return MSI_ERROR_INVALID_HANDLE;
+    }
 }

@@ -6,6 +6,7 @@ void registerBuiltInActions(ActionTable& table) {
     registerStringActions(table);
     registerFileActions(table);
     registerComponentActions(table);
+    registerChangeActions(table);
 }
 
 }  // namespace script

@@ -10,5 +10,6 @@ void registerBuiltInActions(ActionTable& table);
 void registerStringActions(ActionTable& table);     // variable and string actions
 void registerFileActions(ActionTable& table);       // file, INI and registry query actions
 void registerComponentActions(ActionTable& table);  // features and component selection
+void registerChangeActions(ActionTable& table);     // deferred changes and the actions acting at once
 
 }  // namespace script

@@ -1,0 +1,57 @@
+#include <exception>
+#include <string>
+
+#include "platform/message_box.h"
+#include "script/actions/changes/change_action_handlers.h"
+#include "script/actions/changes/change_key.h"
+#include "script/actions/changes/deferred_change_actions.h"
+#include "script/actions/changes/property_queue.h"
+#include "script/actions/changes/web_media_fetch.h"
+
+namespace script {
+namespace {
+
+constexpr int webMediaMode = 2;
+
+// Queues a property and notes it, on one line, in the condition list.
+void recordProperty(ActionContext& command, const std::string& name, const std::string& value) {
+    queueProperty(name, value);
+    auto& conditions = command.state().conditionList;
+    conditions.push_back(name);
+    conditions.push_back(oneLineValue(value));
+}
+
+// With web media the command's media folder must be there before the installation needs it. A
+// failure is shown and ends the script; false then.
+bool mediaAvailable(ActionContext& command) {
+    const auto& block = command.state().webMediaBlock;
+    WebMediaRequest request{command.mediaFolder(), block ? block->downloadAddress : std::string(),
+                            block ? block->archivePath : std::string()};
+    try {
+        fetchWebMedia(command, request);
+        return true;
+    } catch (const std::exception& error) {
+        platform::showMessageBox(command.state().modelessWindow, error.what(), "Corvanta", platform::mb::ok);
+        command.state().endWalk = true;
+        return false;
+    }
+}
+
+}  // namespace
+
+void runDeferredChange(ActionContext& command) {
+    const DeferredChangeAction* action = findDeferredChangeAction(command.actionName());
+    if (!action) return;
+    const std::string key = changeKey(command);
+    recordProperty(command, "A" + key, "TRUE");
+
+    if (action->fetchesWebMedia && command.session().database.mediaMode == webMediaMode &&
+        !command.mediaFolder().empty() && !mediaAvailable(command))
+        return;
+
+    int number = 1;
+    for (const int parameter : action->exportedParameters)
+        recordProperty(command, "P" + key + "_" + std::to_string(number++), command.path(parameter));
+}
+
+}  // namespace script

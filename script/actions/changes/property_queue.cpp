@@ -1,0 +1,55 @@
+#include "script/actions/changes/property_queue.h"
+
+#include <mutex>
+#include <utility>
+
+namespace script {
+namespace {
+
+struct PropertyQueue {
+    std::mutex mutex;
+    std::optional<std::vector<installer::PackageProperty>> properties;
+};
+
+PropertyQueue& propertyQueue() {
+    static PropertyQueue queue;
+    return queue;
+}
+
+}  // namespace
+
+std::string oneLineValue(std::string_view value) {
+    constexpr std::string_view lineBreak = "\r\n";
+    std::string result;
+    result.reserve(value.size());
+    std::size_t start = 0;
+    for (auto at = value.find(lineBreak); at != std::string_view::npos; at = value.find(lineBreak, start)) {
+        result.append(value.substr(start, at - start)).append("$NEWLINE$");
+        start = at + lineBreak.size();
+    }
+    result.append(value.substr(start));
+    return result;
+}
+
+void queueProperty(std::string_view name, std::string_view value) {
+    PropertyQueue& queue = propertyQueue();
+    const std::lock_guard<std::mutex> lock(queue.mutex);
+    if (!queue.properties) queue.properties.emplace();
+    queue.properties->push_back({std::string(name), oneLineValue(value)});
+}
+
+std::optional<std::vector<installer::PackageProperty>> takeQueuedProperties() {
+    PropertyQueue& queue = propertyQueue();
+    const std::lock_guard<std::mutex> lock(queue.mutex);
+    return std::exchange(queue.properties, std::nullopt);
+}
+
+// The queue is discarded whatever the writer achieves: a package that could not be written keeps
+// its own values, and a later Apply Changes writes only what is queued after this one.
+void writeQueuedProperties(const std::string& packagePath) {
+    const auto properties = takeQueuedProperties();
+    if (!properties) return;
+    installer::writePackageProperties(packagePath, *properties);
+}
+
+}  // namespace script
