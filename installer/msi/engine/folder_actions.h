@@ -1,0 +1,24 @@
+#pragma once
+#include "installer/msi/engine/install_session.h"
+
+// The file and folder actions besides InstallFiles:
+//   RemoveFiles    the files recorded for components this run removes, and the RemoveFile rows
+//                  (wildcards allowed) of components installed (mode 1, 3) or removed (2, 3)
+//   RemoveFolders  the folders recorded for removed components and empty RemoveFile folders,
+//                  when they are empty (deepest first)
+//   MoveFiles      the MoveFile rows of installed components: copy, or move (options 1);
+//                  the copies are recorded with the component and removed with it
+//   CreateFolders  the CreateFolder rows of installed components
+// A file that cannot be deleted now is deleted at the next restart when that can be arranged
+// (the run then asks for a restart), else a warning names it.
+namespace installer::msi {
+
+PlannedAction planRemoveFiles(Session& session);
+PlannedAction planRemoveFolders(Session& session);
+PlannedAction planMoveFiles(Session& session);
+PlannedAction planCreateFolders(Session& session);
+
+// Deletes one file as above (journalled).
+void removeInstalledFile(Session& session, const std::string& windowsPath);
+
+}  // namespace installer::msi

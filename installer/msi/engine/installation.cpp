@@ -1,0 +1,317 @@
+#include "installer/msi/engine/installation.h"
+
+#include <mutex>
+#include <optional>
+
+#include "installer/msi/engine/environment_actions.h"
+#include "installer/msi/engine/file_installer.h"
+#include "installer/msi/engine/folder_actions.h"
+#include "installer/msi/engine/ini_file_actions.h"
+#include "installer/msi/engine/install_errors.h"
+#include "installer/msi/engine/install_session.h"
+#include "installer/msi/engine/property_data_file.h"
+#include "installer/msi/engine/registration_actions.h"
+#include "installer/msi/engine/registry_actions.h"
+#include "installer/msi/engine/shortcut_actions.h"
+#include "installer/msi/engine/system_properties.h"
+#include "installer/msi/product_registration.h"
+#include "platform/platform_error.h"
+
+namespace installer::msi {
+
+namespace registry = platform::registry;
+
+namespace {
+
+constexpr unsigned int success = 0;
+constexpr unsigned int userExit = 1602;
+constexpr unsigned int installFailure = 1603;
+constexpr unsigned int alreadyRunning = 1618;
+constexpr unsigned int invalidCommandLine = 1639;
+constexpr std::uint64_t maximumTicks = 1ull << 30;
+
+std::mutex& runLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::string folderOf(std::string_view path) {
+    const auto slash = path.find_last_of('\\');
+    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+class Installation {
+public:
+    Installation(std::string_view packagePath, const PropertyAssignments& assignments)
+        : packagePath_(packagePath), assignments_(assignments), messages_(handlerSettings(), logSettings()) {}
+
+    InstallOutcome run() {
+        try {
+            messages_.initialize();
+            database_.emplace(packagePath_);
+            tables_ = readPackageTables(*database_);
+            session_.emplace(*database_, tables_, messages_);
+            prepare();
+            execute();
+            finish(resultText());
+            return {success, session_->rebootRequired};
+        } catch (const InstallCancelled&) {
+            rollBack();
+            finish("Installation operation was cancelled by user.");
+            return {userExit, false};
+        } catch (const PackageOpenError& error) {
+            messages_.setCancellable(false);
+            messages_.error(error.what());
+            finish("Installation operation failed.");
+            return {error.code(), false};
+        } catch (const InstallError& error) {
+            fail(error.what());
+        } catch (const registry::RegistryError& error) {
+            fail(std::string("Error 1402. The registry store failed: ") + error.what());
+        } catch (const platform::PlatformError& error) {
+            fail(std::string("Error 1603. ") + error.what());
+        } catch (const std::exception& error) {
+            fail(std::string("Error 1603. The installation failed: ") + error.what());
+        }
+        return {installFailure, false};
+    }
+
+private:
+    void fail(const std::string& text) {
+        messages_.setCancellable(false);
+        messages_.error(text);
+        rollBack();
+        finish("Installation operation failed.");
+    }
+
+    void finish(const std::string& outcome) {
+        messages_.setCancellable(false);
+        const std::string product = session_ ? session_->properties.get("ProductName") : std::string();
+        messages_.info("Product: " + (product.empty() ? std::string(packagePath_) : product) + " -- " + outcome);
+        messages_.terminate();
+    }
+
+    std::string resultText() const {
+        const int state = session_->selection.productState();
+        if (state == stateUnknown)
+            return session_->previous.exists ? "Removal completed successfully."
+                                             : "Configuration completed successfully.";
+        return session_->previous.exists ? "Configuration completed successfully."
+                                         : "Installation completed successfully.";
+    }
+
+    void rollBack() {
+        messages_.setCancellable(false);
+        if (!session_) return;
+        messages_.actionStart("Rollback", "Rolling back action:");
+        session_->journal.rollBack();
+        machineTransaction_.reset();
+        userTransaction_.reset();
+    }
+
+    void prepare() {
+        Session& session = *session_;
+        PropertySet given;
+        for (const auto& [name, value] : tables_.properties) given.set(name, value);
+        for (const auto& [name, value] : assignments_) given.set(name, value);
+        session.productCode = given.get("ProductCode");
+        if (!installer::isProductCode(session.productCode))
+            throw PackageOpenError(1620, "This installation package could not be opened: " + packagePath_ +
+                                             " has no valid ProductCode property.");
+        for (const auto& [name, value] : readPropertyDataFile(propertyDataFilePath(session.productCode)))
+            given.set(name, value);
+
+        session.previous = loadProductRecord(session.productCode);
+        const bool privileged = machineStoreWritable();
+        const std::string allUsers = given.get("ALLUSERS");
+        if (session.previous.exists)
+            session.perMachine = session.previous.hive == registry::Hive::LocalMachine;
+        else
+            session.perMachine = allUsers == "1" || (allUsers == "2" && privileged);
+        if (session.perMachine && !privileged)
+            throw InstallError(
+                "Error 1925. You do not have sufficient privileges to complete this installation for all "
+                "users of the machine. Log on as administrator and then retry this installation.");
+
+        PropertySet& properties = session.properties;
+        for (const auto& [name, value] : given.all()) properties.set(name, value);
+        properties.set("ALLUSERS", session.perMachine ? "1" : "");
+        addSystemProperties(properties, session.perMachine, privileged);
+        properties.setDefault("SourceDir", folderOf(packagePath_));
+        properties.setDefault("OriginalDatabase", packagePath_);
+        properties.setDefault("DATABASE", packagePath_);
+        properties.setDefault("INSTALLLEVEL", "1");
+        properties.set("ProductState", std::to_string(session.previous.exists ? session.previous.state : -1));
+        if (session.previous.exists) properties.setDefault("Installed", "1");
+        if (!properties.get("REINSTALL").empty()) properties.setDefault("REINSTALLMODE", "omus");
+
+        session.directories = resolveDirectories(tables_.directories, properties);
+
+        for (const LaunchConditionRow& row : tables_.launchConditions) {
+            const ConditionResult result = evaluateCondition(row.condition, session.conditions());
+            if (!result.error.empty())
+                messages_.info("The launch condition \"" + row.condition + "\" does not parse (" + result.error +
+                               "); it counts as false.");
+            if (!result.value) throw InstallError(session.format(row.description));
+        }
+
+        SelectionInput input{tables_, properties, {}, {}, [this](const std::string& text) { messages_.info(text); }};
+        for (const auto& [feature, state] : session.previous.features) input.installedFeatures[feature] = state;
+        for (const auto& [component, record] : session.previous.components) input.installedComponents.insert(component);
+        session.selection = selectFeatures(input);
+
+        // The record after this run starts from the one before: components kept stay as they are,
+        // installed ones start afresh (keeping the folders and keys they created earlier), removed
+        // ones go.
+        session.record = session.previous;
+        session.record.exists = true;
+        session.record.hive = session.perMachine ? registry::Hive::LocalMachine : registry::Hive::CurrentUser;
+        for (const auto& [key, state] : session.selection.components) {
+            if (state.action == stateAbsent) session.record.components.erase(key);
+            if (state.action != stateLocal) continue;
+            const ComponentRecord earlier =
+                session.previous.components.count(key) ? session.previous.components.at(key) : ComponentRecord{};
+            ComponentRecord fresh;
+            const ComponentRow* row = session.component(key);
+            fresh.componentId = row ? row->componentId : earlier.componentId;
+            fresh.folders = earlier.folders;
+            fresh.registryKeys = earlier.registryKeys;
+            session.record.components[key] = fresh;
+        }
+    }
+
+    void execute() {
+        Session& session = *session_;
+        std::vector<PlannedAction> plan;
+        plan.push_back(planRemoveShortcuts(session));
+        plan.push_back(planRemoveIniValues(session));
+        plan.push_back(planRemoveEnvironmentStrings(session));
+        plan.push_back(planRemoveRegistryValues(session));
+        plan.push_back(planRemoveFiles(session));
+        plan.push_back(planRemoveFolders(session));
+        plan.push_back(planMoveFiles(session));
+        plan.push_back(planCreateFolders(session));
+        plan.push_back(planInstallFiles(session));
+        plan.push_back(planWriteRegistryValues(session));
+        plan.push_back(planWriteIniValues(session));
+        plan.push_back(planWriteEnvironmentStrings(session));
+        plan.push_back(planCreateShortcuts(session));
+        plan.push_back(planRegisterProduct(session));
+        plan.push_back(planPublishFeatures(session));
+        plan.push_back(planPublishProduct(session));
+
+        // Byte counts above 2^30 are scaled so that every figure fits the handler's integers.
+        std::uint64_t bytes = 0;
+        for (const PlannedAction& action : plan)
+            if (action.byteProgress)
+                for (const WorkItem& item : action.items) bytes += item.ticks;
+        session.bytesPerTick = bytes > maximumTicks ? bytes / maximumTicks + 1 : 1;
+        std::uint64_t total = 0;
+        for (PlannedAction& action : plan)
+            for (WorkItem& item : action.items) {
+                if (action.byteProgress) item.ticks /= session.bytesPerTick;
+                total += item.ticks;
+            }
+
+        // Registry changes wait in one transaction per store until the run ends. The machine
+        // store is held only when the run writes there.
+        userTransaction_.emplace(registry::Hive::CurrentUser);
+        if (writesMachineStore()) machineTransaction_.emplace(registry::Hive::LocalMachine);
+        messages_.progressReset(total);
+        for (PlannedAction& action : plan) runAction(action);
+
+        if (rebootScheduled()) session.rebootRequired = true;
+        messages_.setCancellable(false);
+        if (machineTransaction_) machineTransaction_->commit();
+        userTransaction_->commit();
+        machineTransaction_.reset();
+        userTransaction_.reset();
+    }
+
+    void runAction(PlannedAction& action) {
+        messages_.actionStart(action.name, action.description);
+        if (action.items.empty()) return;
+        messages_.progressActionInfo(action.byteProgress ? 0 : progressStep, !action.byteProgress);
+        auto runItem = [this, &action](std::size_t index) {
+            WorkItem& item = action.items.at(index);
+            messages_.actionData(item.data);
+            ItemProgress progress(messages_, action.byteProgress ? item.ticks : 0, session_->bytesPerTick);
+            item.run(progress);
+        };
+        if (action.driver)
+            action.driver(runItem);
+        else
+            for (std::size_t index = 0; index < action.items.size(); ++index) runItem(index);
+    }
+
+    bool writesMachineStore() const {
+        const Session& session = *session_;
+        if (session.perMachine || session.previous.hive == registry::Hive::LocalMachine) return true;
+        for (const RegistryRow& row : tables_.registry)
+            if (row.root == 0 || row.root == 2 || row.root == 3) return true;
+        for (const auto& [component, record] : session.previous.components)
+            for (const std::string& entry : record.registryValues)
+                if (entry.rfind("1", 0) != 0) return true;  // recorded outside HKEY_CURRENT_USER
+        return false;
+    }
+
+    bool rebootScheduled() const {
+        const std::string reboot = session_->properties.get("REBOOT");
+        if (!reboot.empty() && (reboot[0] == 'F' || reboot[0] == 'f')) return true;
+        for (const SequenceRow& row : tables_.executeSequence) {
+            if (row.action != "ScheduleReboot" && row.action != "ForceReboot") continue;
+            if (evaluateCondition(row.condition, session_->conditions()).value) return true;
+        }
+        return false;
+    }
+
+    std::string packagePath_;
+    const PropertyAssignments& assignments_;
+    MessageSender messages_;
+    std::optional<PackageDatabase> database_;
+    PackageTables tables_;
+    std::optional<Session> session_;
+    std::optional<registry::Transaction> userTransaction_, machineTransaction_;
+};
+
+}  // namespace
+
+InstallOutcome installPackage(std::string_view packagePath, const PropertyAssignments& assignments) {
+    std::unique_lock<std::mutex> lock(runLock(), std::try_to_lock);
+    if (!lock.owns_lock()) {
+        MessageSender messages(handlerSettings(), logSettings());
+        messages.setCancellable(false);
+        messages.error(
+            "Error 1618. Another installation is already in progress. Complete that installation before "
+            "proceeding with this install.");
+        return {alreadyRunning, false};
+    }
+    return Installation(packagePath, assignments).run();
+}
+
+InstallOutcome installPackage(std::string_view packagePath, std::string_view propertyString) {
+    PropertyAssignments assignments;
+    try {
+        assignments = parsePropertyString(propertyString);
+    } catch (const CommandLineError& error) {
+        MessageSender messages(handlerSettings(), logSettings());
+        messages.setCancellable(false);
+        messages.initialize();
+        messages.error(std::string("Error 1639. ") + error.what());
+        messages.terminate();
+        return {invalidCommandLine, false};
+    }
+    return installPackage(packagePath, assignments);
+}
+
+unsigned int checkPackage(std::string_view packagePath, std::string* errorText) {
+    try {
+        PackageDatabase database(packagePath);
+        return success;
+    } catch (const PackageOpenError& error) {
+        if (errorText) *errorText = error.what();
+        return error.code();
+    }
+}
+
+}  // namespace installer::msi

@@ -1,0 +1,84 @@
+#include "installer/msi/engine/rollback_journal.h"
+
+#include <random>
+
+#include "installer/msi/engine/install_errors.h"
+#include "platform/file_copy.h"
+#include "platform/file_utils.h"
+#include "platform/private_folder.h"
+#include "platform/temp_folder.h"
+
+namespace installer::msi {
+
+RollbackJournal::~RollbackJournal() {
+    if (backupFolder_.empty()) return;
+    platform::deleteFolderContents(backupFolder_);
+    platform::removeFolder(backupFolder_);
+}
+
+std::string RollbackJournal::backupFolder() {
+    if (!backupFolder_.empty()) return backupFolder_;
+    const std::string temp = platform::addTrailingBackslash(platform::tempFolder());
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = temp + "msi-rollback-" + std::to_string(random() % 1000000000u);
+        if (platform::createNewPrivateFolder(candidate) == platform::NewFolderResult::Created) {
+            backupFolder_ = platform::addTrailingBackslash(candidate);
+            return backupFolder_;
+        }
+    }
+    throw InstallError("No rollback folder can be created in " + temp + ".");
+}
+
+bool RollbackJournal::journalled(std::string_view windowsPath) const { return files_.count(windowsPath) != 0; }
+
+void RollbackJournal::beforeWritingFile(std::string_view windowsPath) {
+    if (journalled(windowsPath)) return;
+    files_.emplace(windowsPath);
+    if (!platform::fileExists(windowsPath) || platform::folderExists(windowsPath)) {
+        changes_.push_back({Kind::CreatedFile, std::string(windowsPath), {}});
+        return;
+    }
+    const std::string copy = backupFolder() + std::to_string(++copies_);
+    if (!platform::copyFile(windowsPath, copy))
+        throw InstallError("The file " + std::string(windowsPath) +
+                           " cannot be saved for rollback before it is changed.");
+    changes_.push_back({Kind::SavedFile, std::string(windowsPath), copy});
+}
+
+void RollbackJournal::beforeWritingNewFile(std::string_view windowsPath) {
+    if (journalled(windowsPath)) return;
+    files_.emplace(windowsPath);
+    changes_.push_back({Kind::CreatedFile, std::string(windowsPath), {}});
+}
+
+void RollbackJournal::folderCreated(std::string_view windowsPath) {
+    changes_.push_back({Kind::CreatedFolder, std::string(windowsPath), {}});
+}
+
+void RollbackJournal::folderRemoved(std::string_view windowsPath) {
+    changes_.push_back({Kind::RemovedFolder, std::string(windowsPath), {}});
+}
+
+void RollbackJournal::rollBack() {
+    for (auto change = changes_.rbegin(); change != changes_.rend(); ++change) {
+        switch (change->kind) {
+            case Kind::CreatedFile:
+                platform::deleteFile(change->path);
+                break;
+            case Kind::SavedFile:
+                platform::copyFile(change->copy, change->path);
+                break;
+            case Kind::CreatedFolder:
+                platform::removeFolder(change->path);
+                break;
+            case Kind::RemovedFolder:
+                platform::createFolderWithParents(change->path);
+                break;
+        }
+    }
+    changes_.clear();
+    files_.clear();
+}
+
+}  // namespace installer::msi

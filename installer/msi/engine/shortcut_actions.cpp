@@ -1,0 +1,145 @@
+#include "installer/msi/engine/shortcut_actions.h"
+
+#include <algorithm>
+
+#include "installer/msi/engine/folder_actions.h"
+#include "installer/msi/engine/install_errors.h"
+#include "platform/file_utils.h"
+#include "platform/platform_error.h"
+#include "platform/windows_path.h"
+
+namespace installer::msi {
+namespace {
+
+// A desktop entry string value: backslash, line breaks and tabs escaped.
+std::string entryString(std::string_view text) {
+    std::string result;
+    for (const char c : text) {
+        switch (c) {
+            case '\\':
+                result += "\\\\";
+                break;
+            case '\n':
+                result += "\\n";
+                break;
+            case '\r':
+                result += "\\r";
+                break;
+            case '\t':
+                result += "\\t";
+                break;
+            default:
+                result += c;
+        }
+    }
+    return result;
+}
+
+// One argument of Exec, quoted when it holds a reserved character.
+std::string execArgument(std::string_view argument) {
+    static constexpr std::string_view reserved = " \t\n\"'\\><~|&;$*?#()`%";
+    if (!argument.empty() && argument.find_first_of(reserved) == std::string_view::npos) return std::string(argument);
+    std::string quoted = "\"";
+    for (const char c : argument) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+        quoted += c == '%' ? std::string("%%") : std::string(1, c);
+    }
+    return quoted + "\"";
+}
+
+// Splits an argument text at blanks, keeping double-quoted parts together.
+std::vector<std::string> splitArguments(std::string_view text) {
+    std::vector<std::string> arguments;
+    std::string current;
+    bool quoted = false, any = false;
+    for (const char c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if ((c == ' ' || c == '\t') && !quoted) {
+            if (any) arguments.push_back(current);
+            current.clear();
+            any = false;
+        } else {
+            current += c;
+            any = true;
+        }
+    }
+    if (any) arguments.push_back(current);
+    return arguments;
+}
+
+std::string nativeOf(const std::string& windowsPath) {
+    if (windowsPath.empty()) return {};
+    return platform::toNativePath(windowsPath).value_or(windowsPath);
+}
+
+std::string shortcutTarget(const Session& session, const ShortcutRow& row) {
+    if (row.target.find('[') != std::string::npos) return session.format(row.target);
+    // An advertised shortcut names a feature: it starts the key file of its component.
+    const ComponentRow* component = session.component(row.component);
+    if (!component) return {};
+    for (const FileRow& file : session.tables.files)
+        if (file.key == component->keyPath) return session.filePath(file);
+    return {};
+}
+
+void createShortcut(Session& session, const ShortcutRow& row) {
+    const std::string folder = session.targetFolder(row.directory);
+    const std::string path = folder + longName(row.name) + ".desktop";
+    ComponentRecord& owner = session.recordOf(row.component);
+    DesktopEntry entry;
+    entry.name = longName(row.name);
+    entry.comment = session.format(row.description);
+    entry.program = nativeOf(shortcutTarget(session, row));
+    entry.arguments = session.format(row.arguments);
+    entry.workingFolder = row.workingDirectory.empty()
+                              ? std::string()
+                              : nativeOf(platform::removeTrailingBackslash(session.targetFolder(row.workingDirectory)));
+    try {
+        session.createFolder(folder, owner);
+        session.journal.beforeWritingFile(path);
+        platform::writeFile(path, desktopEntryText(entry));
+    } catch (const platform::PlatformError& error) {
+        throw InstallError("Error 1310. Error writing to file: " + path +
+                           ". Verify that you have access to that directory. (" + error.what() + ")");
+    }
+    if (std::find(owner.shortcuts.begin(), owner.shortcuts.end(), path) == owner.shortcuts.end())
+        owner.shortcuts.push_back(path);
+}
+
+}  // namespace
+
+std::string desktopEntryText(const DesktopEntry& entry) {
+    std::string exec = execArgument(entry.program);
+    for (const std::string& argument : splitArguments(entry.arguments)) exec += " " + execArgument(argument);
+    std::string text = "[Desktop Entry]\nType=Application\nVersion=1.0\nName=" + entryString(entry.name) + "\n";
+    if (!entry.comment.empty()) text += "Comment=" + entryString(entry.comment) + "\n";
+    text += "Exec=" + entryString(exec) + "\n";
+    if (!entry.workingFolder.empty()) text += "Path=" + entryString(entry.workingFolder) + "\n";
+    text += "Terminal=false\n";
+    return text;
+}
+
+PlannedAction planRemoveShortcuts(Session& session) {
+    PlannedAction action{"RemoveShortcuts", "Removing shortcuts", false, {}, {}};
+    for (const auto& [component, record] : session.previous.components) {
+        if (!session.removes(component)) continue;
+        for (const std::string& path : record.shortcuts)
+            action.items.push_back(WorkItem{"Shortcut: " + path, progressStep,
+                                            [&session, path](ItemProgress&) { removeInstalledFile(session, path); }});
+    }
+    return action;
+}
+
+PlannedAction planCreateShortcuts(Session& session) {
+    PlannedAction action{"CreateShortcuts", "Creating shortcuts", false, {}, {}};
+    for (const ShortcutRow& row : session.tables.shortcuts) {
+        if (!session.installs(row.component) || session.targetFolder(row.directory).empty()) continue;
+        action.items.push_back(WorkItem{"Shortcut: " + longName(row.name), progressStep,
+                                        [&session, &row](ItemProgress&) { createShortcut(session, row); }});
+    }
+    return action;
+}
+
+}  // namespace installer::msi

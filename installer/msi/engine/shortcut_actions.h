@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+#include "installer/msi/engine/install_session.h"
+
+// CreateShortcuts and RemoveShortcuts. A shortcut becomes a freedesktop desktop entry
+// "<Name>.desktop" in the folder its Directory_ maps to (ProgramMenuFolder is
+// ~/.local/share/applications, DesktopFolder the desktop ...). Exec runs the target (a formatted
+// text such as [#file], or for an advertised shortcut whose target is a feature, the key file of
+// the shortcut's component) with the formatted arguments; Path is the working folder. The file is
+// recorded with the component and deleted with it.
+namespace installer::msi {
+
+PlannedAction planRemoveShortcuts(Session& session);
+PlannedAction planCreateShortcuts(Session& session);
+
+struct DesktopEntry {
+    std::string name, comment, program, arguments, workingFolder;  // program and folder: native paths
+};
+std::string desktopEntryText(const DesktopEntry& entry);
+
+}  // namespace installer::msi

@@ -1,0 +1,484 @@
+// End-to-end runs of the installer service in a sandbox: packages built with wixl, installed,
+// changed, repaired and removed through the exports of msi.dll as the setup program binds them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "installer/msi/msi_api.h"
+#include "installer/uMSIAPI.h"
+#include "platform/registry/registry.h"
+#include "platform/windows_path.h"
+#include "tests/installer/engine/engine_package.h"
+#include "tests/support/sandbox.h"
+
+namespace fs = std::filesystem;
+namespace registry = platform::registry;
+using installer::installerFunction;
+
+namespace {
+
+constexpr const char* demoKey = "Software\\CorvantaEngineDemo";
+
+struct Message {
+    unsigned int type;
+    std::string text;
+    unsigned int kind() const { return type >> 24; }
+};
+
+// Records every message; answers 1, or what `answer` says.
+struct Recorder {
+    std::vector<Message> messages;
+    std::function<int(const Message&)> answer;
+
+    static int handle(void* context, MSI_UINT type, const char* text) {
+        auto* self = static_cast<Recorder*>(context);
+        self->messages.push_back({type, text ? text : ""});
+        return self->answer ? self->answer(self->messages.back()) : 1;
+    }
+    std::vector<std::string> texts(unsigned int kind) const {
+        std::vector<std::string> found;
+        for (const Message& message : messages)
+            if (message.kind() == kind) found.push_back(message.text);
+        return found;
+    }
+};
+
+class EngineInstall : public ::testing::Test {
+protected:
+    void SetUp() override { usePackage(enginetest::buildPackage(sandbox)); }
+
+    void usePackage(const std::string& nativePackage) {
+        package = platform::toWindowsPath(nativePackage);
+        installerFunction<MsiSetInternalUIFunction>("MsiSetInternalUI")(
+            INSTALLUILEVEL_NONE | INSTALLUILEVEL_SOURCERESONLY, nullptr);
+        installerFunction<MsiSetExternalUIAFunction>("MsiSetExternalUIA")(&Recorder::handle, 0x7FDF, &recorder);
+    }
+
+    void TearDown() override {
+        installerFunction<MsiSetExternalUIAFunction>("MsiSetExternalUIA")(nullptr, 0, nullptr);
+        installerFunction<MsiEnableLogAFunction>("MsiEnableLogA")(0, nullptr, 0);
+    }
+
+    MSI_UINT install(const std::string& properties) {
+        recorder.messages.clear();
+        return installerFunction<MsiInstallProductAFunction>("MsiInstallProductA")(package.c_str(), properties.c_str());
+    }
+
+    int productState() const {
+        return installerFunction<MsiQueryProductStateAFunction>("MsiQueryProductStateA")(enginetest::productCode);
+    }
+
+    std::string installed(const std::string& relative) const {
+        return enginetest::installFolder(sandbox) + "/" + relative;
+    }
+
+    std::optional<std::string> registryText(const char* name) const {
+        const auto value = registry::readValue(registry::Hive::CurrentUser, demoKey, name);
+        if (!value) return std::nullopt;
+        return value->asString();
+    }
+
+    // Nothing of the product is left: files, folders, registry, shortcut, environment, registration.
+    void expectNothingInstalled() const {
+        EXPECT_FALSE(fs::exists(sandbox.root() + "/opt")) << "the program files folder was created by the run";
+        EXPECT_FALSE(registry::keyExists(registry::Hive::CurrentUser, demoKey));
+        EXPECT_FALSE(fs::exists(enginetest::shortcutFile(sandbox)));
+        EXPECT_FALSE(fs::exists(enginetest::environmentSnippet(sandbox)));
+        EXPECT_EQ(productState(), INSTALLSTATE_UNKNOWN);
+    }
+
+    testsupport::Sandbox sandbox;
+    Recorder recorder;
+    std::string package;
+};
+
+TEST_F(EngineInstall, InstallsBothFeaturesWithEverythingTheyHold) {
+    ASSERT_EQ(install("ADDLOCAL=ALL"), MSI_ERROR_SUCCESS) << ::testing::PrintToString(recorder.texts(1));
+
+    EXPECT_EQ(enginetest::readNative(installed("bin/a.txt")), "alpha\n");
+    EXPECT_EQ(fs::file_size(installed("bin/b.bin")), 70000u);
+    EXPECT_EQ(enginetest::readNative(installed("docs/readme.txt")), "read me\n");
+    EXPECT_FALSE(fs::exists(installed("docs/extra.txt"))) << "the component's condition WANTEXTRAS is false";
+
+    EXPECT_EQ(registryText("Path"), "C:\\opt\\Engine Demo\\");
+    EXPECT_EQ(registry::readValue(registry::Hive::CurrentUser, demoKey, "Count")->asDWord(), 42u);
+    EXPECT_EQ(registryText("Greeting"), "hello");
+
+    EXPECT_EQ(enginetest::readNative(installed("app.ini")), "[Main]\r\nGreeting=hello\r\n");
+    const std::string shortcut = enginetest::readNative(enginetest::shortcutFile(sandbox));
+    EXPECT_NE(shortcut.find("Name=Engine Demo\n"), std::string::npos) << shortcut;
+    EXPECT_NE(shortcut.find("Exec=\"" + installed("bin/a.txt") + "\"\n"), std::string::npos) << shortcut;
+    EXPECT_NE(shortcut.find("Path=" + installed("bin") + "\n"), std::string::npos) << shortcut;
+    const std::string snippet = enginetest::readNative(enginetest::environmentSnippet(sandbox));
+    EXPECT_NE(snippet.find("export ENGINE_DEMO_HOME='" + enginetest::installFolder(sandbox) + "/'\n"),
+              std::string::npos)
+        << snippet;
+
+    EXPECT_EQ(productState(), INSTALLSTATE_DEFAULT);
+    const std::string key =
+        std::string("SOFTWARE\\Halvecor\\Corvanta\\Installer\\Products\\") + enginetest::productCode;
+    EXPECT_EQ(registry::readValue(registry::Hive::CurrentUser, key, "VersionString")->asString(), "1.2.3");
+    EXPECT_EQ(registry::readValue(registry::Hive::CurrentUser, key + "\\Features", "Documentation")->asDWord(), 3u);
+    char packageCode[64] = {};
+    MSI_UINT length = sizeof packageCode;
+    ASSERT_EQ(installerFunction<MsiGetProductInfoAFunction>("MsiGetProductInfoA")(enginetest::productCode,
+                                                                                  "PackageCode", packageCode, &length),
+              MSI_ERROR_SUCCESS);
+    EXPECT_EQ(std::string(packageCode).size(), 38u);
+}
+
+TEST_F(EngineInstall, SourcesAreAddedToARegisteredProductOnly) {
+    const auto addSource = installerFunction<MsiSourceListAddSourceAFunction>("MsiSourceListAddSourceA");
+    EXPECT_EQ(addSource(enginetest::productCode, nullptr, 0, "C:\\media\\"), MSI_ERROR_UNKNOWN_PRODUCT);
+    ASSERT_EQ(install("ADDLOCAL=Core"), MSI_ERROR_SUCCESS);
+    EXPECT_EQ(addSource(enginetest::productCode, nullptr, 0, "C:\\media\\"), MSI_ERROR_SUCCESS);
+    EXPECT_EQ(addSource(enginetest::productCode, "someone", 0, "C:\\media\\"), MSI_ERROR_SUCCESS);
+    const std::string key = std::string("SOFTWARE\\Halvecor\\Corvanta\\Installer\\Products\\") +
+                            enginetest::productCode + "\\SourceList";
+    EXPECT_EQ(registry::readValue(registry::Hive::CurrentUser, key, "Sources")->asMultiString(),
+              std::vector<std::string>{"C:\\media\\"});
+    ASSERT_EQ(install("REINSTALL=ALL"), MSI_ERROR_SUCCESS);
+    EXPECT_TRUE(registry::readValue(registry::Hive::CurrentUser, key, "Sources")) << "a repair keeps the source list";
+}
+
+TEST_F(EngineInstall, ModifyRemovesTheDeselectedFeatureOnly) {
+    ASSERT_EQ(install("ADDLOCAL=ALL WANTEXTRAS=1"), MSI_ERROR_SUCCESS);
+    ASSERT_TRUE(fs::exists(installed("docs/extra.txt")));
+
+    ASSERT_EQ(install("REMOVE=Documentation"), MSI_ERROR_SUCCESS);
+    EXPECT_FALSE(fs::exists(installed("docs")));
+    EXPECT_TRUE(fs::exists(installed("bin/a.txt")));
+    EXPECT_EQ(productState(), INSTALLSTATE_DEFAULT);
+
+    ASSERT_EQ(install("ADDLOCAL=Documentation"), MSI_ERROR_SUCCESS);
+    EXPECT_TRUE(fs::exists(installed("docs/readme.txt")));
+}
+
+TEST_F(EngineInstall, RepairRestoresADeletedFileAndDropsAComponentWhoseConditionTurnedFalse) {
+    ASSERT_EQ(install("ADDLOCAL=ALL WANTEXTRAS=1"), MSI_ERROR_SUCCESS);
+    fs::remove(installed("bin/b.bin"));
+    fs::remove(enginetest::shortcutFile(sandbox));
+
+    ASSERT_EQ(install("REINSTALL=ALL REINSTALLMODE=vomus"), MSI_ERROR_SUCCESS);
+    EXPECT_EQ(fs::file_size(installed("bin/b.bin")), 70000u);
+    EXPECT_TRUE(fs::exists(enginetest::shortcutFile(sandbox)));
+    EXPECT_FALSE(fs::exists(installed("docs/extra.txt"))) << "WANTEXTRAS is no longer set";
+    EXPECT_TRUE(fs::exists(installed("docs/readme.txt")));
+    EXPECT_EQ(productState(), INSTALLSTATE_DEFAULT);
+}
+
+TEST_F(EngineInstall, RemovalTakesBackExactlyWhatWasInstalled) {
+    ASSERT_EQ(install("ADDLOCAL=ALL"), MSI_ERROR_SUCCESS);
+    registry::writeValue(registry::Hive::CurrentUser, "Software\\Unrelated", "Keep", registry::Value::string("yes"));
+
+    ASSERT_EQ(install("REMOVE=ALL"), MSI_ERROR_SUCCESS);
+    expectNothingInstalled();
+    EXPECT_EQ(registry::readValue(registry::Hive::CurrentUser, "Software\\Unrelated", "Keep")->asString(), "yes");
+    EXPECT_TRUE(fs::exists(sandbox.home()));
+}
+
+TEST_F(EngineInstall, RemovalThroughAPackageHandleKeepsAFileTheUserAdded) {
+    ASSERT_EQ(install(""), MSI_ERROR_SUCCESS);  // no request: the features of level 1 are installed
+    std::ofstream(installed("notes.txt")) << "mine";
+
+    MSI_UINT handle = 0;
+    ASSERT_EQ(installerFunction<MsiOpenPackageAFunction>("MsiOpenPackageA")(package.c_str(), &handle),
+              MSI_ERROR_SUCCESS);
+    const auto setProperty = installerFunction<MsiSetPropertyAFunction>("MsiSetPropertyA");
+    EXPECT_EQ(setProperty(handle, "REMOVE", "ALL"), MSI_ERROR_SUCCESS);
+    EXPECT_EQ(setProperty(handle, "REBOOT", "R"), MSI_ERROR_SUCCESS);
+    EXPECT_EQ(installerFunction<MsiDoActionAFunction>("MsiDoActionA")(handle, "INSTALL"), MSI_ERROR_SUCCESS);
+    EXPECT_EQ(installerFunction<MsiGetModeFunction>("MsiGetMode")(handle, MSIRUNMODE_REBOOTATEND), 0);
+    EXPECT_EQ(installerFunction<MsiDoActionAFunction>("MsiDoActionA")(handle, "CostFinalize"),
+              MSI_ERROR_FUNCTION_NOT_CALLED);
+    EXPECT_EQ(installerFunction<MsiCloseHandleFunction>("MsiCloseHandle")(handle), MSI_ERROR_SUCCESS);
+
+    EXPECT_EQ(enginetest::readNative(installed("notes.txt")), "mine");
+    EXPECT_FALSE(fs::exists(installed("bin")));
+    EXPECT_FALSE(registry::keyExists(registry::Hive::CurrentUser, demoKey));
+    EXPECT_EQ(productState(), INSTALLSTATE_UNKNOWN);
+}
+
+TEST_F(EngineInstall, AdvertiseRegistersTheProductWithoutFiles) {
+    ASSERT_EQ(install("ADVERTISE=ALL"), MSI_ERROR_SUCCESS);
+    EXPECT_EQ(productState(), INSTALLSTATE_ADVERTISED);
+    EXPECT_FALSE(fs::exists(sandbox.root() + "/opt"));
+    EXPECT_FALSE(registry::keyExists(registry::Hive::CurrentUser, demoKey));
+
+    ASSERT_EQ(install("ADDLOCAL=ALL"), MSI_ERROR_SUCCESS);
+    EXPECT_EQ(productState(), INSTALLSTATE_DEFAULT);
+    EXPECT_TRUE(fs::exists(installed("bin/a.txt")));
+}
+
+TEST_F(EngineInstall, CancelDuringFileCopyRollsEverythingBack) {
+    // A file that was there before the run must come back as it was.
+    fs::create_directories(installed("bin"));
+    std::ofstream(installed("bin/a.txt")) << "older";
+    int reports = 0;
+    recorder.answer = [&](const Message& message) {
+        const bool report = message.kind() == 0x0A && message.text.rfind("1: 2 ", 0) == 0;
+        return report && ++reports == 2 ? 2 : 1;  // cancel after the first file was written
+    };
+    EXPECT_EQ(install("ADDLOCAL=ALL"), MSI_ERROR_INSTALL_USEREXIT);
+
+    EXPECT_EQ(enginetest::readNative(installed("bin/a.txt")), "older");
+    EXPECT_FALSE(fs::exists(installed("bin/b.bin")));
+    EXPECT_FALSE(fs::exists(installed("docs")));
+    EXPECT_FALSE(registry::keyExists(registry::Hive::CurrentUser, demoKey));
+    EXPECT_FALSE(fs::exists(enginetest::shortcutFile(sandbox)));
+    EXPECT_EQ(productState(), INSTALLSTATE_UNKNOWN);
+    EXPECT_EQ(recorder.messages.back().kind(), 0x0Du) << "terminate ends the run";
+}
+
+TEST_F(EngineInstall, CancelAtTheFirstMessageLeavesNothing) {
+    recorder.answer = [](const Message&) { return 2; };
+    EXPECT_EQ(install("ADDLOCAL=ALL"), MSI_ERROR_INSTALL_USEREXIT);
+    recorder.answer = nullptr;
+    expectNothingInstalled();
+}
+
+TEST_F(EngineInstall, AFailingInstallSendsTheErrorFirstAndRollsBack) {
+    // A file stands where the installation folder must go.
+    fs::create_directories(sandbox.root() + "/opt");
+    std::ofstream(enginetest::installFolder(sandbox)) << "in the way";
+
+    EXPECT_EQ(install("ADDLOCAL=ALL"), MSI_ERROR_INSTALL_FAILURE);
+    const std::vector<std::string> errors = recorder.texts(0x01);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("C:\\opt\\Engine Demo"), std::string::npos) << errors[0];
+    EXPECT_EQ(recorder.messages.back().kind(), 0x0Du);
+    EXPECT_FALSE(registry::keyExists(registry::Hive::CurrentUser, demoKey));
+    EXPECT_EQ(productState(), INSTALLSTATE_UNKNOWN);
+    EXPECT_EQ(enginetest::readNative(enginetest::installFolder(sandbox)), "in the way");
+}
+
+TEST_F(EngineInstall, AReadOnlyTargetFolderFails) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    fs::create_directories(installed("bin"));
+    fs::permissions(installed("bin"), fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+    EXPECT_EQ(install("ADDLOCAL=ALL"), MSI_ERROR_INSTALL_FAILURE);
+    fs::permissions(installed("bin"), fs::perms::owner_all, fs::perm_options::replace);
+    ASSERT_EQ(recorder.texts(0x01).size(), 1u);
+    EXPECT_FALSE(registry::keyExists(registry::Hive::CurrentUser, demoKey));
+}
+
+TEST_F(EngineInstall, ARestartRequestReturns3010) {
+    EXPECT_EQ(install("ADDLOCAL=ALL REBOOT=Force"), MSI_ERROR_SUCCESS_REBOOT_REQUIRED);
+    EXPECT_TRUE(fs::exists(installed("bin/a.txt")));
+
+    MSI_UINT handle = 0;
+    ASSERT_EQ(installerFunction<MsiOpenPackageAFunction>("MsiOpenPackageA")(package.c_str(), &handle),
+              MSI_ERROR_SUCCESS);
+    installerFunction<MsiSetPropertyAFunction>("MsiSetPropertyA")(handle, "REMOVE", "ALL");
+    installerFunction<MsiSetPropertyAFunction>("MsiSetPropertyA")(handle, "REBOOT", "Force");
+    EXPECT_EQ(installerFunction<MsiDoActionAFunction>("MsiDoActionA")(handle, "INSTALL"), MSI_ERROR_SUCCESS);
+    EXPECT_NE(installerFunction<MsiGetModeFunction>("MsiGetMode")(handle, MSIRUNMODE_REBOOTATEND), 0);
+    installerFunction<MsiCloseHandleFunction>("MsiCloseHandle")(handle);
+    EXPECT_EQ(productState(), INSTALLSTATE_UNKNOWN);
+}
+
+TEST_F(EngineInstall, AScheduledRestartInTheSequenceReturns3010) {
+    usePackage(enginetest::buildPackage(sandbox, {true, "WANTEXTRAS", {{"ScheduleReboot", "NOT Installed"}}}));
+    EXPECT_EQ(install("ADDLOCAL=ALL"), MSI_ERROR_SUCCESS_REBOOT_REQUIRED);
+    EXPECT_EQ(install("REINSTALL=ALL"), MSI_ERROR_SUCCESS) << "Installed is set now";
+}
+
+// Replays the progress messages with the arithmetic the setup program's handler uses.
+struct ProgressReplay {
+    long long position = 0, total = 0, step = 0, direction = 1, highest = 0;
+    void apply(const Message& message) {
+        if (message.kind() == 0x09) position += step;
+        if (message.kind() != 0x0A) return;
+        long long fields[4] = {0, 0, 0, 0};
+        std::string rest = message.text;
+        for (int i = 0; i < 4; ++i) {
+            const auto colon = rest.find(':');
+            if (colon == std::string::npos) break;
+            rest = rest.substr(std::min(colon + 2, rest.size()));
+            fields[i] = std::stoll(rest.substr(0, rest.find(' ')));
+        }
+        switch (fields[0]) {
+            case 0:
+                total = fields[1] ? fields[1] : total;
+                position = 0;
+                direction = fields[2] ? -1 : 1;
+                break;
+            case 1:
+                step = fields[2] == 1 ? fields[1] : 0;
+                break;
+            case 2:
+                position += direction * fields[1];
+                break;
+            case 3:
+                total += fields[1];
+                break;
+        }
+        highest = std::max(highest, position);
+    }
+};
+
+TEST_F(EngineInstall, MessagesComeInProtocolOrderAndProgressAddsUpToTheTotal) {
+    ASSERT_EQ(install("ADDLOCAL=ALL"), MSI_ERROR_SUCCESS);
+    const auto& messages = recorder.messages;
+    ASSERT_GE(messages.size(), 4u);
+    EXPECT_EQ(messages.front().kind(), 0x0Cu) << "initialize first";
+    EXPECT_EQ(messages.back().kind(), 0x0Du) << "terminate last";
+
+    std::size_t reset = 0;
+    while (reset < messages.size() && messages[reset].kind() != 0x0A) ++reset;
+    ASSERT_LT(reset, messages.size());
+    EXPECT_TRUE(std::regex_match(messages[reset].text, std::regex("1: 0 2: [0-9]+ 3: 0 4: 1"))) << messages[reset].text;
+
+    std::vector<std::string> actions;
+    for (const Message& message : messages) {
+        if (message.kind() != 0x08) continue;
+        std::smatch match;
+        ASSERT_TRUE(
+            std::regex_match(message.text, match, std::regex("Action [0-9]{2}:[0-9]{2}:[0-9]{2}: (\\w+)\\. (.*)")))
+            << message.text;
+        actions.push_back(match[1]);
+        if (match[1] == "InstallFiles") {
+            EXPECT_EQ(match[2], "Copying new files");
+        }
+    }
+    const auto at = [&](const char* name) { return std::find(actions.begin(), actions.end(), name) - actions.begin(); };
+    EXPECT_LT(at("CreateFolders"), at("InstallFiles"));
+    EXPECT_LT(at("InstallFiles"), at("WriteRegistryValues"));
+    EXPECT_LT(at("WriteRegistryValues"), at("CreateShortcuts"));
+    EXPECT_LT(at("CreateShortcuts"), at("PublishProduct"));
+    EXPECT_EQ(at("PublishProduct"), static_cast<long>(actions.size()) - 1);
+
+    const std::vector<std::string> data = recorder.texts(0x09);
+    EXPECT_NE(std::find(data.begin(), data.end(), "File: b.bin,  Directory: C:\\opt\\Engine Demo\\bin\\,  Size: 70000"),
+              data.end());
+
+    ProgressReplay replay;
+    for (const Message& message : messages) replay.apply(message);
+    EXPECT_GT(replay.total, 70000);
+    EXPECT_EQ(replay.position, replay.total);
+    EXPECT_LE(replay.highest, replay.total);
+    const std::vector<std::string> info = recorder.texts(0x04);
+    ASSERT_FALSE(info.empty());
+    EXPECT_EQ(info.back(), "Product: Engine Demo -- Installation completed successfully.");
+}
+
+TEST_F(EngineInstall, TheLogIsAppendedToAndTheHandlerFilterIsHonoured) {
+    const std::string log = sandbox.root() + "/logs/setup.log";
+    fs::create_directories(sandbox.root() + "/logs");
+    std::ofstream(log) << "banner\r\n";
+    installerFunction<MsiEnableLogAFunction>("MsiEnableLogA")(
+        0x7FDF, platform::toWindowsPath(log).c_str(), INSTALLLOGATTRIBUTES_APPEND | INSTALLLOGATTRIBUTES_FLUSHEACHLINE);
+    installerFunction<MsiSetExternalUIAFunction>("MsiSetExternalUIA")(&Recorder::handle, INSTALLLOGMODE_ACTIONSTART,
+                                                                      &recorder);
+    ASSERT_EQ(install("ADDLOCAL=ALL"), MSI_ERROR_SUCCESS);
+
+    for (const Message& message : recorder.messages) EXPECT_EQ(message.kind(), 0x08u);
+    const std::string text = enginetest::readNative(log);
+    EXPECT_EQ(text.rfind("banner\r\n", 0), 0u);
+    EXPECT_NE(text.find("InstallFiles. Copying new files"), std::string::npos);
+    EXPECT_NE(text.find("Installation completed successfully."), std::string::npos);
+    EXPECT_EQ(text.find("1: 2 2:"), std::string::npos) << "progress is not logged";
+}
+
+TEST_F(EngineInstall, ALogThatHoldsUtf16TextGoesOnInUtf16) {
+    const std::string log = sandbox.root() + "/setup.log";
+    std::ofstream(log, std::ios::binary) << std::string("=\0=\0=\0\r\0\n\0", 10);
+    installerFunction<MsiEnableLogAFunction>("MsiEnableLogA")(0x7FDF, platform::toWindowsPath(log).c_str(),
+                                                              INSTALLLOGATTRIBUTES_APPEND);
+    ASSERT_EQ(install("ADDLOCAL=Core"), MSI_ERROR_SUCCESS);
+    const std::string text = enginetest::readNative(log);
+    EXPECT_EQ(text.size() % 2, 0u);
+    EXPECT_NE(text.find(std::string("I\0n\0s\0t\0a\0l\0l\0F\0i\0l\0e\0s\0", 24)), std::string::npos);
+}
+
+TEST_F(EngineInstall, APublicPropertyNamedAfterADirectoryMovesIt) {
+    ASSERT_EQ(install("ADDLOCAL=ALL INSTALLDIR=C:\\apps\\Demo"), MSI_ERROR_SUCCESS);
+    EXPECT_TRUE(fs::exists(sandbox.root() + "/apps/Demo/bin/a.txt"));
+    EXPECT_TRUE(fs::exists(sandbox.root() + "/apps/Demo/docs/readme.txt"));
+    EXPECT_FALSE(fs::exists(sandbox.root() + "/opt"));
+    EXPECT_EQ(registryText("Path"), "C:\\apps\\Demo\\");
+    ASSERT_EQ(install("REMOVE=ALL"), MSI_ERROR_SUCCESS);
+    EXPECT_FALSE(fs::exists(sandbox.root() + "/apps"));
+}
+
+TEST_F(EngineInstall, ValuesWithQuotesAndLineBreaksAreStoredUnchanged) {
+    const std::string value = "say \"hi\"\r\nsecond line";
+    ASSERT_EQ(install("ADDLOCAL=ALL GREETING=\"say \"\"hi\"\"\r\nsecond line\""), MSI_ERROR_SUCCESS);
+    EXPECT_EQ(registryText("Greeting"), value);
+}
+
+TEST_F(EngineInstall, ThePropertyDataFileOfTheSetupProgramIsRead) {
+    sandbox.writeFile(
+        sandbox.temp() + "/" + enginetest::productCode,
+        "SourceDir\r\nC:\\media\\\r\n$ex\r\nWANTEXTRAS\r\nTRUE\r\n$ex\r\nGREETING\r\nfrom\r\nthe file\r\n$ex\r\n");
+    ASSERT_EQ(install("ADDLOCAL=ALL"), MSI_ERROR_SUCCESS);
+    EXPECT_TRUE(fs::exists(installed("docs/extra.txt")));
+    EXPECT_EQ(registryText("Greeting"), "from\r\nthe file");
+}
+
+TEST_F(EngineInstall, BadInputIsReportedWithTheInstallerCodes) {
+    EXPECT_EQ(install("ADDLOCAL=\"ALL"), MSI_ERROR_INVALID_COMMAND_LINE);
+    EXPECT_EQ(recorder.texts(0x01).size(), 1u);
+    EXPECT_EQ(install("ADDLOCAL=NoSuchFeature"), MSI_ERROR_INSTALL_FAILURE);
+    EXPECT_NE(recorder.texts(0x01).at(0).find("NoSuchFeature"), std::string::npos);
+
+    const std::string notMsi = sandbox.writeFile(sandbox.root() + "/media/fake.msi", "MZ this is no package");
+    const auto installProduct = installerFunction<MsiInstallProductAFunction>("MsiInstallProductA");
+    recorder.messages.clear();
+    EXPECT_EQ(installProduct(platform::toWindowsPath(notMsi).c_str(), ""), MSI_ERROR_INSTALL_PACKAGE_INVALID);
+    EXPECT_EQ(recorder.texts(0x01).size(), 1u);
+    EXPECT_EQ(installProduct("C:\\media\\missing.msi", ""), MSI_ERROR_INSTALL_PACKAGE_OPEN_FAILED);
+
+    recorder.messages.clear();
+    EXPECT_EQ(installerFunction<MsiApplyPatchAFunction>("MsiApplyPatchA")("C:\\media\\fix.msp", nullptr, 0, ""),
+              MSI_ERROR_PATCH_PACKAGE_UNSUPPORTED);
+    ASSERT_EQ(recorder.texts(0x01).size(), 1u);
+    EXPECT_NE(recorder.texts(0x01)[0].find("fix.msp"), std::string::npos);
+    expectNothingInstalled();
+}
+
+TEST_F(EngineInstall, AConditionThatDoesNotParseIsFalseAndReported) {
+    usePackage(enginetest::buildPackage(sandbox, {true, "WANTEXTRAS AND (", {}}));
+    ASSERT_EQ(install("ADDLOCAL=ALL WANTEXTRAS=1"), MSI_ERROR_SUCCESS);
+    EXPECT_FALSE(fs::exists(installed("docs/extra.txt")));
+    bool reported = false;
+    for (const std::string& text : recorder.texts(0x04))
+        reported = reported || text.find("Extras") != std::string::npos;
+    EXPECT_TRUE(reported);
+}
+
+TEST_F(EngineInstall, FilesComeFromACabinetBesideThePackage) {
+    usePackage(enginetest::buildPackage(sandbox, {false, "WANTEXTRAS", {}}));
+    ASSERT_EQ(install("ADDLOCAL=ALL"), MSI_ERROR_SUCCESS) << ::testing::PrintToString(recorder.texts(1));
+    EXPECT_EQ(fs::file_size(installed("bin/b.bin")), 70000u);
+    ASSERT_EQ(install("REMOVE=ALL"), MSI_ERROR_SUCCESS);
+
+    fs::remove(sandbox.root() + "/media/demo.cab");
+    EXPECT_EQ(install("ADDLOCAL=ALL"), MSI_ERROR_INSTALL_FAILURE);
+    ASSERT_EQ(recorder.texts(0x01).size(), 1u);
+    EXPECT_NE(recorder.texts(0x01)[0].find("demo.cab"), std::string::npos);
+    expectNothingInstalled();
+}
+
+TEST_F(EngineInstall, APerMachineInstallationNeedsTheMachineStore) {
+    sandbox.setEnv("CORVANTA_MACHINE_STORE_WRITABLE", "0");
+    EXPECT_EQ(install("ADDLOCAL=ALL ALLUSERS=1"), MSI_ERROR_INSTALL_FAILURE);
+    EXPECT_NE(recorder.texts(0x01).at(0).find("all users"), std::string::npos);
+
+    sandbox.setEnv("CORVANTA_MACHINE_STORE_WRITABLE", "1");
+    ASSERT_EQ(install("ADDLOCAL=ALL ALLUSERS=1"), MSI_ERROR_SUCCESS);
+    const std::string key =
+        std::string("SOFTWARE\\Halvecor\\Corvanta\\Installer\\Products\\") + enginetest::productCode;
+    EXPECT_TRUE(registry::keyExists(registry::Hive::LocalMachine, key));
+    EXPECT_TRUE(fs::exists(sandbox.root() + "/usr/local/share/applications/Engine Demo.desktop"));
+    ASSERT_EQ(install("REMOVE=ALL"), MSI_ERROR_SUCCESS);
+    EXPECT_FALSE(registry::keyExists(registry::Hive::LocalMachine, key));
+}
+
+}  // namespace
