@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/uDlgAPI/dialog_actions.h"
+#include "dialogs/uDlgAPI/progress_state.h"
+#include "dialogs/uPool/dialog_registry.h"
 #include "launcher/command_line.h"
 #include "launcher/dialog_startup.h"
 #include "launcher/kelstub/exit_codes.h"
@@ -15,7 +18,9 @@
 #include "platform/file_utils.h"
 #include "platform/system_info.h"
 #include "platform/windows_path.h"
+#include "pluginhost/mextend.h"
 #include "script/actions/builtin_actions.h"
+#include "script/actions/changes/change_hooks.h"
 
 namespace launcher {
 
@@ -32,14 +37,30 @@ int runSetupProgram(int argc, char** argv) {
 
     script::ActionTable actions;
     script::registerBuiltInActions(actions);
-    const script::ExecutorHooks hooks;
-    DialogStartup dialogs;
+    // Deferred changes: change keys and the property queue that Apply Changes writes.
+    script::ExecutorHooks hooks = script::changeHooks();
+    hooks.cancelRequested = [] { return dialogs::cancelRequested(); };
+    hooks.runPlugin = pluginhost::pluginRunHandler();
     const StartupRequest request{platform::toWindowsPath(platform::executablePathNative()), arguments};
-    if (silent) return runStartupSequence(request, {nullptr, dialogs, actions, hooks});
+    if (silent) {
+        // A silent run creates no page: modal displays answer NEXT, modeless ones NOTMODAL.
+        dialogs::registerDialogActions(actions, nullptr);
+        DialogStartup noDialogs;
+        return runStartupSequence(request, {nullptr, noDialogs, actions, hooks});
+    }
 
     const GuiSession gui(argc > 0 ? argv[0] : "kelstub");
+    dialogs::DialogRegistry pages;
+    dialogs::registerDialogActions(actions, &pages);
+    hooks.releaseDialogs = [&pages] { pages.freeAll(); };
+    // The script's own progress shows on the page at once; workers' progress arrives with the
+    // page's one-second tick.
+    hooks.publishProgress = [&pages](const std::string& text, int value, int maximum) {
+        dialogs::setProgressState(text, value, maximum, 0);
+        pages.refreshProgress();
+    };
     QtStartupScreens screens;
-    return runStartupSequence(request, {&screens, dialogs, actions, hooks});
+    return runStartupSequence(request, {&screens, pages, actions, hooks});
 }
 
 }  // namespace launcher
