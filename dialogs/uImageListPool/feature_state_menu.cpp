@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QSize>
 #include <QTreeWidget>
 
 #include <array>
@@ -128,6 +129,7 @@ QIcon featureStateImage(int index) { return QIcon(statePicture(index)); }
 
 void fillFeatureTree(QTreeWidget& tree, const script::ComponentModel& model) {
     tree.clear();
+    tree.setIconSize(QSize(32, 16));
     std::vector<QTreeWidgetItem*> items;
     for (const FeatureNode& node : featureTreeNodes(model)) {
         auto* item = node.parent < 0 ? new QTreeWidgetItem(&tree)
