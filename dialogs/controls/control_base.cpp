@@ -62,11 +62,17 @@ bool ControlBase::setProperty(std::string_view propertyName, std::string_view di
 }
 
 bool ControlBase::change(const std::string& propertyName, const std::string& text) {
-    std::map<std::string, std::string> before = values_;
+    // Only font and colour changes touch other stored values; every other change is undone by
+    // putting back the one value.
+    const bool touchesOthers = isAppearanceProperty(propertyName);
+    std::map<std::string, std::string> before;
+    if (touchesOthers) before = values_;
+    std::string previous = values_.at(propertyName);
     values_[propertyName] = text;
     valueStored(propertyName);
     if (applyValue(propertyName, text)) return true;
-    values_ = std::move(before);
+    if (touchesOthers) values_ = std::move(before);
+    else values_[propertyName] = std::move(previous);
     return false;
 }
 
@@ -280,10 +286,13 @@ void ControlBase::applyAppearance() {
                     palette.setColor(group, role, foreground);
         }
         std::optional<std::vector<std::string>> style = parseSetText(stored("Font.Style"));
-        widget_->setFont(screenFont(stored("Font.Name"), storedNumber("Font.Height"), style.value_or(std::vector<std::string>{})));
+        const QFont font = screenFont(stored("Font.Name"), storedNumber("Font.Height"), style.value_or(std::vector<std::string>{}));
+        // A control that follows its parent's font and already shows it keeps inheriting it: setting
+        // the same font again costs a style update of the widget and its children.
+        if (!(follows("ParentFont") && font == widget_->font())) widget_->setFont(font);
     }
     adjustPalette(palette);
-    widget_->setPalette(palette);
+    if (!(follows("ParentColor") && palette == widget_->palette())) widget_->setPalette(palette);
     appearanceChanged();
 }
 
@@ -294,6 +303,10 @@ void ControlBase::applyToolTip() {
 const std::string& ControlBase::stored(const std::string& propertyName) const { return values_.at(propertyName); }
 
 bool ControlBase::storedFlag(const std::string& propertyName) const { return stored(propertyName) == "True"; }
+
+bool ControlBase::follows(const std::string& parentProperty) const {
+    return catalog_.has(parentProperty) && storedFlag(parentProperty) && !widget_->isWindow();
+}
 
 int ControlBase::storedNumber(const std::string& propertyName) const {
     return parseInteger(stored(propertyName)).value_or(0);

@@ -98,6 +98,8 @@ protected:
 
     const std::string& stored(const std::string& propertyName) const;
     bool storedFlag(const std::string& propertyName) const;
+    // True when the class has the ParentFont / ParentColor property and it is set.
+    bool follows(const std::string& parentProperty) const;
     int storedNumber(const std::string& propertyName) const;
     // Stores a canonical value without side effects.
     void store(const std::string& propertyName, std::string text);

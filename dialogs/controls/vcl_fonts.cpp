@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <map>
+#include <string>
 
 #include "dialogs/ansi_text.h"
 #include "platform/ascii_text.h"
@@ -19,7 +21,7 @@ bool nameContains(std::string_view family, std::string_view word) {
     return platform::asciiLowerCase(family).find(word) != std::string::npos;
 }
 
-QString substituteFamily(std::string_view family) {
+QString lookUpFamily(std::string_view family) {
     QString requested = fromAnsi(family);
     if (!requested.isEmpty() && QFontDatabase::hasFamily(requested)) return requested;
     if (nameContains(family, "courier") || nameContains(family, "mono") || nameContains(family, "console") ||
@@ -32,6 +34,15 @@ QString substituteFamily(std::string_view family) {
         return hinted.defaultFamily();
     }
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}
+
+// Asking the font database costs a fontconfig query; a page names the same few families for all
+// its controls, so each answer is kept. GUI thread only, like every font use.
+QString substituteFamily(std::string_view family) {
+    static std::map<std::string, QString, std::less<>> resolved;
+    const auto found = resolved.find(family);
+    if (found != resolved.end()) return found->second;
+    return resolved.emplace(std::string(family), lookUpFamily(family)).first->second;
 }
 
 }  // namespace

@@ -208,7 +208,9 @@ unsigned long long DialogRegistry::preload(const std::string& key, const std::st
     }
     std::unique_ptr<TPoolTemplate> page = TPoolTemplate::create(definitionPath);
     page->setRuleLines(splitLines(platform::readFile(definitionPath + ".kelf")));
-    const auto handle = static_cast<unsigned long long>(page->winId());
+    // The page's window is created when it is first shown; a handle asked for now would create it
+    // for every page at start-up.
+    const auto handle = static_cast<unsigned long long>(page->internalWinId());
     pages_[upperKey] = std::move(page);
     return handle;
 }
