@@ -1,4 +1,5 @@
 // Pages prepared from the variables, their bindings, rules, roles and content files.
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -6,6 +7,7 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include "dialogs/uDlgAPI/progress_state.h"
 #include "platform/file_utils.h"
 #include "script/actions/components/component_model.h"
 #include "script/mscriptexec/variable_store.h"
@@ -188,6 +190,51 @@ TEST_F(PagePreparation, FeatureTreeAndCheckListFollowTheComponents) {
     list->item(1)->setCheckState(Qt::Checked);
     EXPECT_TRUE(script::components().isSelected("C"));
     EXPECT_TRUE(script::components().isSelected("A\\B"));
+}
+
+}  // namespace
+
+namespace {
+
+class PageBehaviour : public testsupport::PageFixture {};
+
+TEST_F(PageBehaviour, AMissingRulesFileFailsThePreloadNamingIt) {
+    writeForm("Page", form(""));
+    platform::deleteFile(folder + "Page.dfm.kelf");
+    try {
+        load("0", "Page");
+        FAIL() << "the pre-load succeeded without a rules file";
+    } catch (const std::exception& error) {
+        EXPECT_NE(std::string(error.what()).find("Page.dfm.kelf"), std::string::npos) << error.what();
+    }
+}
+
+TEST_F(PageBehaviour, ADisplayedPageCannotBeClosedFromItsTitleBar) {
+    writeForm("Page", form(""));
+    dialogs::TPoolTemplate& page = load("0", "Page");
+    display("0");
+    EXPECT_FALSE(page.close());
+    EXPECT_TRUE(page.isVisible());
+    registry.hideCurrent();
+    EXPECT_FALSE(page.isVisible());
+}
+
+// While a worker reports progress, the page's one-second tick shows it on the current page.
+TEST_F(PageBehaviour, TheTickShowsAWorkersProgressOnTheCurrentPage) {
+    writeForm("Page", form("  object Status: TStaticText\n    Tag = 1\n  end\n"
+                           "  object Bar: TProgressBar\n    Tag = 1\n  end\n"));
+    dialogs::TPoolTemplate& page = load("0", "Page");
+    display("0");
+    dialogs::setProgressState("Copying", 30, 60, 0);
+    dialogs::setLiveProgress(true);
+    QElapsedTimer waited;
+    waited.start();
+    while (control(page, "Status").text() != "Copying" && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    dialogs::setLiveProgress(false);
+    EXPECT_EQ(control(page, "Status").text(), "Copying");
+    EXPECT_EQ(control(page, "Bar").position(), 30);
+    EXPECT_EQ(control(page, "Bar").maximum(), 60);
 }
 
 }  // namespace
