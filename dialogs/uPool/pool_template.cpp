@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QTextBrowser>
@@ -19,6 +18,7 @@
 #include "dialogs/logic/dialog_rules.h"
 #include "dialogs/logic/feature_nodes.h"
 #include "dialogs/logic/html_links.h"
+#include "dialogs/qt_folder_browser.h"
 #include "dialogs/uDlgAPI/progress_state.h"
 #include "dialogs/uImageListPool/feature_state_menu.h"
 #include "dialogs/uPool/dialog_registry.h"
@@ -349,11 +349,9 @@ void TPoolTemplate::onNavigation(FormControl& control) {
             }
             break;
         }
-        case 4: {
-            const QString chosen = QFileDialog::getExistingDirectory(this, QString());
-            if (!chosen.isEmpty()) setDestinationFolder(platform::toWindowsPath(chosen.toStdString()));
+        case 4:
+            if (const auto chosen = browseForFolder(winId(), "")) setDestinationFolder(*chosen);
             break;
-        }
         default: break;
     }
     applyRules();

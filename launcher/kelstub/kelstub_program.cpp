@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/qt_folder_browser.h"
 #include "dialogs/uDlgAPI/dialog_actions.h"
 #include "dialogs/uDlgAPI/progress_state.h"
 #include "dialogs/uPool/dialog_registry.h"
+#include "installer/apply_changes.h"
 #include "launcher/command_line.h"
 #include "launcher/dialog_startup.h"
 #include "launcher/kelstub/exit_codes.h"
@@ -37,6 +39,7 @@ int runSetupProgram(int argc, char** argv) {
 
     script::ActionTable actions;
     script::registerBuiltInActions(actions);
+    installer::registerInstallerActions(actions);
     // Deferred changes: change keys and the property queue that Apply Changes writes.
     script::ExecutorHooks hooks = script::changeHooks();
     hooks.cancelRequested = [] { return dialogs::cancelRequested(); };
@@ -50,6 +53,7 @@ int runSetupProgram(int argc, char** argv) {
     }
 
     const GuiSession gui(argc > 0 ? argv[0] : "kelstub");
+    installer::setSourceFolderPrompt(dialogs::browseForFolder);
     dialogs::DialogRegistry pages;
     dialogs::registerDialogActions(actions, &pages);
     hooks.releaseDialogs = [&pages] { pages.freeAll(); };
