@@ -1,7 +1,6 @@
 // EditFileDesigner.dll: the design-time library of the EditFile plug-in.
 #include "include/corvanta/plugin.h"
-#include "plugins/common/designer_support.h"
-#include "plugins/common/kept_string.h"
+#include "plugins/common/designer_exports.h"
 #include "plugins/editfile/editfile_editor.h"
 #include "plugins/editfile/editfile_parameters.h"
 
@@ -21,19 +20,11 @@ extern "C" {
 
 CORVANTA_PLUGIN_EXPORT std::int32_t CORVANTA_CALL DesignTimeEdit(CorvantaWindow owner, const char* parameters,
                                                                  char* buffer) {
-    return plugins::guardedExport<std::int32_t>(CORVANTA_NO_RESULT, [&] {
-        if (buffer) return editedParameters.deliver(buffer, true);
-        if (!plugins::editorCanBeShown()) return CORVANTA_NO_RESULT;
-        const auto edited = plugins::editfile::editParameters(owner, parameters ? parameters : "");
-        return edited ? editedParameters.keep(*edited) : CORVANTA_NO_RESULT;
-    });
+    return plugins::designTimeEdit(editedParameters, owner, parameters, buffer, plugins::editfile::editParameters);
 }
 
 CORVANTA_PLUGIN_EXPORT std::int32_t CORVANTA_CALL DesignTimeText(const char* parameters, char* buffer) {
-    return plugins::guardedExport<std::int32_t>(CORVANTA_NO_RESULT, [&] {
-        if (buffer) return description.deliver(buffer, true);
-        return description.keep(plugins::editfile::describe(parameters ? parameters : ""));
-    });
+    return plugins::designTimeText(description, parameters, buffer, plugins::editfile::describe);
 }
 
 CORVANTA_PLUGIN_EXPORT std::uint8_t CORVANTA_CALL CompileTimeBuild(std::int32_t, std::int32_t, std::int32_t,
@@ -42,9 +33,7 @@ CORVANTA_PLUGIN_EXPORT std::uint8_t CORVANTA_CALL CompileTimeBuild(std::int32_t,
 }
 
 CORVANTA_PLUGIN_EXPORT std::int32_t CORVANTA_CALL AboutPlugIn(CorvantaWindow owner) {
-    return plugins::guardedExport<std::int32_t>(CORVANTA_IDOK, [&] {
-        return plugins::designerMessageBox(owner, aboutText, aboutCaption, CORVANTA_MB_OK);
-    });
+    return plugins::aboutPlugIn(owner, aboutText, aboutCaption);
 }
 
 }  // extern "C"
