@@ -2,11 +2,13 @@
 
 #include "tools/kelpack/database_check.h"
 #include "tools/kelpack/database_text.h"
+#include "tools/kelpack/deferred_changes.h"
 #include "tools/kelpack/dialog_forms.h"
 #include "tools/kelpack/installer_package.h"
 #include "tools/kelpack/native_files.h"
 #include "tools/kelpack/pack_error.h"
 #include "tools/kelpack/package_files.h"
+#include "tools/kelpack/package_layout.h"
 #include "tools/kelpack/plugin_libraries.h"
 #include "tools/kelpack/project_file.h"
 #include "tools/kelpack/resource_archive.h"
@@ -138,7 +140,8 @@ BuildResult buildPackage(const fs::path& projectFolder, const fs::path& outputFo
     packResourceArchive(resources, package / (name + ".res"));
 
     const script::SetupDatabase& database = project.database;
-    buildInstallerPackage({database.title, database.publisher, database.productCode, database.revisionCode},
+    const PackageLayout layout = packageLayout(deferredChanges(database, project.placeOf), projectFolder, project.placeOf);
+    buildInstallerPackage({database.title, database.publisher, database.productCode, database.revisionCode}, layout,
                           package / (name + ".msi"), staged.workFolder());
 
     const fs::path splash = projectFolder / "setup.bmp";

@@ -1,0 +1,122 @@
+#include "tools/kelpack/package_rows.h"
+
+#include <libmsi.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "tools/kelpack/pack_error.h"
+
+namespace kelpack {
+namespace {
+
+// The tables a package from wixl may lack, as Windows Installer defines them.
+const std::map<std::string, std::string>& tableDefinitions() {
+    static const std::map<std::string, std::string> definitions{
+        {"IniFile",
+         "CREATE TABLE `IniFile` (`IniFile` CHAR(72) NOT NULL, `FileName` CHAR(255) NOT NULL LOCALIZABLE, "
+         "`DirProperty` CHAR(72), `Section` CHAR(96) NOT NULL LOCALIZABLE, `Key` CHAR(128) NOT NULL LOCALIZABLE, "
+         "`Value` CHAR(255) NOT NULL LOCALIZABLE, `Action` SHORT NOT NULL, `Component_` CHAR(72) NOT NULL "
+         "PRIMARY KEY `IniFile`)"},
+        {"Environment",
+         "CREATE TABLE `Environment` (`Environment` CHAR(72) NOT NULL, `Name` CHAR(255) NOT NULL LOCALIZABLE, "
+         "`Value` CHAR(255) LOCALIZABLE, `Component_` CHAR(72) NOT NULL PRIMARY KEY `Environment`)"},
+        {"MoveFile",
+         "CREATE TABLE `MoveFile` (`FileKey` CHAR(72) NOT NULL, `Component_` CHAR(72) NOT NULL, "
+         "`SourceName` CHAR(255) LOCALIZABLE, `DestName` CHAR(255) LOCALIZABLE, `SourceFolder` CHAR(72), "
+         "`DestFolder` CHAR(72) NOT NULL, `Options` SHORT NOT NULL PRIMARY KEY `FileKey`)"},
+    };
+    return definitions;
+}
+
+template <typename T>
+struct Unref {
+    void operator()(T* object) const {
+        if (object) g_object_unref(object);
+    }
+};
+
+class Database {
+public:
+    explicit Database(const std::filesystem::path& path) : path_(path.string()) {
+        GError* error = nullptr;
+        database_ = libmsi_database_new(path_.c_str(), LIBMSI_DB_FLAGS_TRANSACT, nullptr, &error);
+        if (!database_) fail("cannot be opened", error);
+    }
+    ~Database() {
+        if (database_) g_object_unref(database_);
+    }
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Runs a statement with its "?" markers bound to the values; returns whether a SELECT found a row.
+    bool execute(const std::string& statement, const std::vector<std::variant<std::string, int>>& values,
+                 const std::string& what) {
+        GError* error = nullptr;
+        const std::unique_ptr<LibmsiQuery, Unref<LibmsiQuery>> query(
+            libmsi_query_new(database_, statement.c_str(), &error));
+        if (!query) fail(what, error);
+        std::unique_ptr<LibmsiRecord, Unref<LibmsiRecord>> record;
+        if (!values.empty()) record.reset(libmsi_record_new(static_cast<guint>(values.size())));
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const guint field = static_cast<guint>(i + 1);
+            if (const int* number = std::get_if<int>(&values[i]))
+                libmsi_record_set_int(record.get(), field, *number);
+            else if (const auto& text = std::get<std::string>(values[i]); !text.empty())
+                libmsi_record_set_string(record.get(), field, text.c_str());
+        }
+        if (!libmsi_query_execute(query.get(), record.get(), &error)) fail(what, error);
+        if (statement.rfind("SELECT", 0) != 0) return false;
+        const std::unique_ptr<LibmsiRecord, Unref<LibmsiRecord>> row(libmsi_query_fetch(query.get(), nullptr));
+        libmsi_query_close(query.get(), nullptr);
+        return row != nullptr;
+    }
+
+    void commit() {
+        GError* error = nullptr;
+        if (!libmsi_database_commit(database_, &error)) fail("cannot be written", error);
+    }
+
+    [[noreturn]] void fail(const std::string& what, GError* error) const {
+        const std::string reason = error && error->message ? std::string(": ") + error->message : std::string();
+        if (error) g_error_free(error);
+        throw PackError("the installer package " + path_ + " " + what + reason);
+    }
+
+private:
+    std::string path_;
+    LibmsiDatabase* database_ = nullptr;
+};
+
+std::string insertStatement(const PackageRow& row) {
+    std::string columns, markers;
+    for (const std::string& column : row.columns) {
+        columns += (columns.empty() ? "`" : ", `") + column + "`";
+        markers += markers.empty() ? "?" : ", ?";
+    }
+    return "INSERT INTO `" + row.table + "` (" + columns + ") VALUES (" + markers + ")";
+}
+
+}  // namespace
+
+void completeInstallerPackage(const std::filesystem::path& msiPath, const PackageLayout& layout) {
+    Database database(msiPath);
+    for (const PackageComponent& component : layout.components)
+        database.execute("UPDATE `Component` SET `Condition` = ? WHERE `Component` = ?",
+                         {component.condition, component.id}, "cannot take the condition of component " + component.id);
+    std::map<std::string, bool> present;
+    for (const PackageRow& row : layout.rows) {
+        if (!present.contains(row.table)) {
+            present[row.table] = database.execute("SELECT `Name` FROM `_Tables` WHERE `Name` = ?", {row.table},
+                                                  "cannot be searched for the table " + row.table);
+            const auto definition = tableDefinitions().find(row.table);
+            if (!present[row.table] && definition != tableDefinitions().end())
+                database.execute(definition->second, {}, "cannot take the table " + row.table);
+        }
+        database.execute(insertStatement(row), row.values, "cannot take a row of the table " + row.table);
+    }
+    database.commit();
+}
+
+}  // namespace kelpack
