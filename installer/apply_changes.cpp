@@ -31,6 +31,7 @@ constexpr int sourcesMissingMessage = 18;
 constexpr int webMediaMode = 2;
 constexpr int installedMediaMode = 3;
 constexpr const char* uninstallKeyBase = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+constexpr const char* installerLibraryName = "msi.dll";
 constexpr const char* cacheRecordBase = "SOFTWARE\\Halvecor\\Corvanta\\Ident.Cache\\";
 
 SourceFolderPrompt sourceFolderPrompt;
@@ -227,7 +228,10 @@ void fillCache(script::ActionContext& command, const std::string& cache) {
     if (command.session().database.mediaMode == webMediaMode)
         writeTextFile(cache + command.variables().get("PRODUCTCODE"), {});
     copyIntoCache(environment.exeFile, cache + environment.exeFileName);
-    for (const std::string& name : {base + ".msi", base + ".res", std::string("kel.dll"), std::string("setup.bmp")})
+    // The installer service lives beside the setup program (it is no system library here), so the
+    // cached copy that modifies and removes the product needs it beside itself too.
+    for (const std::string& name : {base + ".msi", base + ".res", std::string("kel.dll"),
+                                    std::string(installerLibraryName), std::string("setup.bmp")})
         copyIntoCache(environment.exeFolder + name, cache + name);
     try {
         script::components().saveSelections(cache + base + ".dat", true, command.variables().get("DATADIR"),
@@ -256,6 +260,7 @@ void moveCacheAside(const script::ActionContext& command, const std::string& cac
     const std::string movedFolder = platform::addTrailingBackslash(moved);
     platform::deleteFileAtRestart(movedFolder + command.session().environment.exeFileName);
     platform::deleteFileAtRestart(movedFolder + "kel.dll");
+    platform::deleteFileAtRestart(movedFolder + installerLibraryName);
     platform::deleteFileAtRestart(moved);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/uDlgAPI/dialog_actions.h"
 #include "launcher/command_line.h"
 #include "launcher/program_location.h"
 #include "launcher/run_environment.h"
@@ -75,6 +76,8 @@ int run(const std::string& databaseArgument, const std::vector<std::string>& scr
                             launcher::programFolder(programPath) + "data\\"};
     script::ActionTable actions;
     script::registerBuiltInActions(actions);
+    // No pages without a package: dialogs answer as in a silent run (NEXT, NOTMODAL).
+    dialogs::registerDialogActions(actions, nullptr);
     try {
         const script::RunResult result = script::runScript(session, actions, {});
         return reportResult(result, session.environment.silent);
