@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <random>
@@ -80,10 +79,13 @@ int openFolderAt(int parentFd, const std::string& name, bool create, const std::
     fail("create folder", displayPath, EAGAIN);
 }
 
+// Temporary names only need to be unlikely to collide (O_EXCL settles a collision); the generator
+// is seeded once per thread, since opening the random device for every file is measurable.
 std::string randomLetters(std::size_t count) {
-    static std::atomic<unsigned> counter{0};
-    std::random_device device;
-    std::mt19937_64 generator((static_cast<std::uint64_t>(device()) << 32) ^ device() ^ counter++);
+    thread_local std::mt19937_64 generator = [] {
+        std::random_device device;
+        return std::mt19937_64((static_cast<std::uint64_t>(device()) << 32) ^ device());
+    }();
     static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string result;
     for (std::size_t i = 0; i < count; ++i) result += letters[generator() % (sizeof letters - 1)];

@@ -1,0 +1,275 @@
+// Installation speed of the installer service against msiextract. kelpack builds a package whose one
+// "Install Files" command holds 2,000 files (200 MB of text, binaries and already-compressed data in
+// 20 folders); then, side by side and alternating, MsiInstallProductA of msi.dll installs it into a
+// fresh sandbox (in a child process, from launch to exit) and `msiextract` unpacks the same package
+// into a fresh folder. Prints the medians and the ratio; the goal is at most 1.25.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "installer/msi/msi_api.h"
+#include "installer/msi/msi_install_api.h"
+#include "installer/uMSIAPI.h"
+#include "platform/child_process.h"
+#include "platform/system_info.h"
+#include "platform/windows_path.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double goalRatio = 1.25;
+constexpr int defaultRounds = 5;
+constexpr std::size_t megabyte = 1 << 20;
+constexpr std::size_t folderCount = 20;
+constexpr std::size_t filesPerFolder = 100;
+constexpr std::size_t fileCount = folderCount * filesPerFolder;
+constexpr std::size_t fileBytes = 200 * megabyte / fileCount;
+
+// The change key kelpack and the setup program give the one command of the script below: its
+// prefix and key parameters upper-cased, TRUE -> T, FALSE -> F, letters and digits only, number 0.
+constexpr const char* changeKey = "IFDATATTARGETDIRDATAFFFFFFFFF0";
+constexpr const char* installFolder = "Bench/data";  // below the sandbox root: C:\Bench\data
+
+// The mode in which this program is its own child: one installation, exit code = installer result.
+constexpr const char* installOnceOption = "--install-once";
+
+// A small fast generator, so that the data is the same on every run.
+class Random {
+public:
+    std::uint64_t next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 7;
+        state_ ^= state_ << 17;
+        return state_;
+    }
+
+private:
+    std::uint64_t state_ = 0x9E3779B97F4A7C15ull;
+};
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Log-like lines of words: compresses well, as text does.
+std::string textFile(Random& random, std::size_t size) {
+    static const std::vector<std::string> words = {"setup", "install", "folder", "registry", "component", "feature",
+                                                   "the", "of", "and", "value", "error", "progress", "dialog", "file"};
+    std::string text;
+    for (std::size_t line = 1; text.size() < size; ++line) {
+        text += "line " + std::to_string(line) + ":";
+        for (int i = 0; i < 10; ++i) text += " " + words[random.next() % words.size()];
+        text += "\r\n";
+    }
+    text.resize(size);
+    return text;
+}
+
+// Machine code and data as real programs hold them: slices of the programs beside this one.
+std::string binaryFile(const std::string& programs, std::size_t index, std::size_t size) {
+    const std::size_t start = (index * 7919 * 4096) % (programs.size() - size);
+    return programs.substr(start, size);
+}
+
+// Already-compressed data does not shrink any further: random bytes behave the same way.
+std::string compressedFile(Random& random, std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i + 8 <= size; i += 8) {
+        const std::uint64_t value = random.next();
+        for (int k = 0; k < 8; ++k) bytes[i + static_cast<std::size_t>(k)] = static_cast<char>(value >> (8 * k));
+    }
+    return bytes;
+}
+
+// Half text, a quarter binaries, a quarter compressed data, mixed in every folder.
+void writePayload(const fs::path& payload, const fs::path& programFolder) {
+    Random random;
+    std::string programs;
+    for (const char* name : {"kelstub", "kelpack", "kel.dll", "msi.dll"}) programs += readBytes(programFolder / name);
+    for (std::size_t folder = 0; folder < folderCount; ++folder) {
+        const fs::path place = payload / ("folder" + std::to_string(folder));
+        for (std::size_t file = 0; file < filesPerFolder; ++file) {
+            const std::size_t index = folder * filesPerFolder + file;
+            const std::string name = "file" + std::to_string(file);
+            switch (index % 4) {
+            case 0:
+            case 1: writeBytes(place / (name + ".txt"), textFile(random, fileBytes)); break;
+            case 2: writeBytes(place / (name + ".dll"), binaryFile(programs, index, fileBytes)); break;
+            default: writeBytes(place / (name + ".jpg"), compressedFile(random, fileBytes)); break;
+            }
+        }
+    }
+}
+
+std::string installFilesScript() {
+    std::string script = "Install Files\n    data\n    TRUE\n    $TARGETDIR$\\data\n";
+    for (int i = 0; i < 9; ++i) script += "    FALSE\n";
+    return script;
+}
+
+struct Sandbox {
+    fs::path folder;
+    std::vector<std::string> environment;  // CORVANTA_ROOT, TMPDIR and HOME inside the folder
+    fs::path root() const { return folder / "root"; }
+};
+
+// An empty root, temp and home folder: what an installation leaves (files, registry store, product
+// registration) is gone, so every installation is a first one.
+void resetSandbox(const Sandbox& sandbox) {
+    for (const char* part : {"root", "tmp"}) fs::remove_all(sandbox.folder / part);
+    const fs::path temp = sandbox.folder / "tmp", home = sandbox.root() / "home" / "bench";
+    fs::create_directories(temp);
+    fs::create_directories(home);
+    fs::permissions(temp, fs::perms::owner_all, fs::perm_options::replace);
+}
+
+Sandbox makeSandbox(const fs::path& folder) {
+    fs::remove_all(folder);
+    const Sandbox sandbox{folder,
+                          {"CORVANTA_ROOT=" + (folder / "root").string(), "TMPDIR=" + (folder / "tmp").string(),
+                           "HOME=" + (folder / "root" / "home" / "bench").string()}};
+    resetSandbox(sandbox);
+    return sandbox;
+}
+
+// Runs a program to its end; a failure ends the benchmark.
+void run(const std::string& program, const std::vector<std::string>& arguments, const Sandbox& sandbox) {
+    platform::ChildProcessOptions options;
+    options.environment = sandbox.environment;
+    const platform::ProgramResult result = platform::runProgram(program, arguments, options);
+    if (result.exit.exitCode != 0)
+        throw std::runtime_error(program + " failed (exit code " + std::to_string(result.exit.exitCode) + "): " +
+                                 result.standardError + result.standardOutput);
+}
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Both sides must have written every file with its size, or their times say nothing.
+void checkUnpacked(const fs::path& folder, const std::string& who) {
+    std::size_t files = 0;
+    std::uintmax_t bytes = 0;
+    if (fs::is_directory(folder))
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.is_regular_file()) {
+                ++files;
+                bytes += entry.file_size();
+            }
+    if (files != fileCount || bytes != fileCount * fileBytes)
+        throw std::runtime_error(who + " wrote " + std::to_string(files) + " files of " + std::to_string(bytes) +
+                                 " bytes into " + folder.string() + "; expected " + std::to_string(fileCount) +
+                                 " files of " + std::to_string(fileCount * fileBytes) + " bytes");
+}
+
+// Dirty pages of one side are written out before the other side starts, so that neither pays for
+// the other's writes.
+void settle(const Sandbox& sandbox) { run("sync", {}, sandbox); }
+
+double installation(const fs::path& package, const Sandbox& sandbox) {
+    resetSandbox(sandbox);
+    settle(sandbox);
+    const auto start = Clock::now();
+    run(platform::executablePathNative(), {installOnceOption, package.string()}, sandbox);
+    const double seconds = secondsSince(start);
+    checkUnpacked(sandbox.root() / installFolder, "MsiInstallProductA");
+    resetSandbox(sandbox);
+    return seconds;
+}
+
+double extraction(const fs::path& package, const fs::path& destination, const Sandbox& sandbox) {
+    fs::remove_all(destination);
+    settle(sandbox);
+    const auto start = Clock::now();
+    run("msiextract", {"-C", destination.string(), package.string()}, sandbox);
+    const double seconds = secondsSince(start);
+    checkUnpacked(destination, "msiextract");
+    fs::remove_all(destination);
+    return seconds;
+}
+
+int benchmark(int rounds) {
+    const fs::path programFolder = fs::path(platform::executablePathNative()).parent_path();
+    const Sandbox sandbox = makeSandbox(fs::path(BENCH_SANDBOXES) / "bench-install");
+    const fs::path project = sandbox.folder / "project", packageFolder = sandbox.folder / "package";
+
+    std::cout << "Writing " << fileCount << " files of " << fileBytes << " bytes (text, binaries, compressed data)...\n";
+    writePayload(project / "data", programFolder);
+    writeBytes(project / "project.ini",
+               "[Product]\nName = bench\nTitle = Installer Benchmark\n"
+               "ProductCode = {B3AC0002-0000-4000-8000-000000000001}\n"
+               "RevisionCode = {B3AC0002-0000-4000-8000-000000000002}\n");
+    writeBytes(project / "script.txt", installFilesScript());
+
+    const auto packStart = Clock::now();
+    run((programFolder / "kelpack").string(), {project.string(), packageFolder.string()}, sandbox);
+    const fs::path package = packageFolder / "bench.msi";
+    std::cout << "kelpack built the package in " << std::fixed << std::setprecision(2) << secondsSince(packStart)
+              << " s; bench.msi " << fs::file_size(package) / megabyte << " MB\n\n";
+
+    std::vector<double> installs, extracts;
+    std::cout << "round   MsiInstallProductA (child process)   msiextract into a fresh folder\n";
+    for (int round = 1; round <= rounds; ++round) {
+        installs.push_back(installation(package, sandbox));
+        extracts.push_back(extraction(package, sandbox.folder / "msiextract-out", sandbox));
+        std::cout << std::setw(5) << round << std::setw(35) << installs.back() << " s" << std::setw(31)
+                  << extracts.back() << " s\n";
+    }
+    const double ratio = median(installs) / median(extracts);
+    std::cout << "median" << std::setw(34) << median(installs) << " s" << std::setw(31) << median(extracts) << " s\n\n"
+              << "ratio MsiInstallProductA / msiextract: " << std::setprecision(3) << ratio << " (goal <= "
+              << goalRatio << "): " << (ratio <= goalRatio ? "within the goal" : "ABOVE the goal") << "\n";
+    fs::remove_all(sandbox.folder);
+    return 0;
+}
+
+// The child: installs the package silently with the command's activation and parameter properties,
+// as the setup program's Apply Changes would.
+int installOnce(const std::string& nativePackage) {
+    installer::installerFunction<MsiSetInternalUIFunction>("MsiSetInternalUI")(
+        INSTALLUILEVEL_NONE | INSTALLUILEVEL_SOURCERESONLY, nullptr);
+    const std::string key = changeKey;
+    const std::string properties = "ADDLOCAL=ALL A" + key + "=TRUE P" + key + "_1=C:\\Bench\\data";
+    const MSI_UINT result = installer::installerFunction<MsiInstallProductAFunction>("MsiInstallProductA")(
+        platform::toWindowsPath(nativePackage).c_str(), properties.c_str());
+    if (result != MSI_ERROR_SUCCESS) std::cerr << "MsiInstallProductA returned " << result << "\n";
+    return result == MSI_ERROR_SUCCESS ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int rounds = defaultRounds;
+    try {
+        if (argc == 3 && std::string(argv[1]) == installOnceOption) return installOnce(argv[2]);
+        if (argc == 3 && std::string(argv[1]) == "--rounds") rounds = std::max(1, std::atoi(argv[2]));
+        else if (argc != 1) {
+            std::cerr << "Usage: bench_install [--rounds N]   (default " << defaultRounds << ")\n";
+            return 1;
+        }
+        return benchmark(rounds);
+    } catch (const std::exception& error) {
+        std::cerr << "bench_install: " << error.what() << "\n";
+        return 1;
+    }
+}
