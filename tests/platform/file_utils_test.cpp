@@ -111,7 +111,9 @@ TEST(FileUtilsTest, FreeSpace) {
     EXPECT_EQ(platform::freeSpace("\\\\server\\share\\folder"), 1048576u);
     EXPECT_EQ(platform::freeSpace("\\\\"), 1048576u);
     EXPECT_GT(platform::freeSpace("C:\\"), 0u);
-    EXPECT_EQ(platform::freeSpace("C:\\not\\yet\\created\\"), platform::freeSpace("C:\\"))
+    // Other programs write to the same file system meanwhile: the two answers may differ a little.
+    const auto notYetCreated = static_cast<double>(platform::freeSpace("C:\\not\\yet\\created\\"));
+    EXPECT_NEAR(notYetCreated, static_cast<double>(platform::freeSpace("C:\\")), 512.0 * 1024 * 1024)
         << "a folder still to be made counts on the drive that will hold it";
     EXPECT_EQ(platform::freeSpace("Q:\\"), 0u);
 }
