@@ -4,38 +4,15 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <stdexcept>
 #include <vector>
 
-#include "platform/child_process.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 
 namespace applytest {
 namespace {
-
-void writeNative(const std::string& path, const std::string& bytes) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string randomBytes(std::size_t size) {
-    std::mt19937 generator(4711);
-    std::string bytes(size, '\0');
-    for (char& c : bytes) c = static_cast<char>(generator() & 0xFF);
-    return bytes;
-}
-
-void runWixl(const std::string& package, const std::string& folder) {
-    platform::ChildProcessOptions options;
-    options.workingFolder = folder;
-    platform::ChildProcess child("wixl", {"-o", package, "apply.wxs"}, options);
-    std::string output;
-    platform::OutputLine line;
-    while (child.readLine(line) == platform::ChildProcess::ReadResult::line) output += line.text + "\n";
-    if (child.wait().exitCode != 0) throw std::runtime_error("wixl failed: " + output);
-}
 
 void execute(LibmsiDatabase* database, const std::string& statement, const std::vector<std::string>& values) {
     GError* error = nullptr;
@@ -83,12 +60,12 @@ std::string readNative(const std::string& path) {
 
 std::string buildPackage(const testsupport::Sandbox& sandbox, const PackageOptions& options) {
     const std::string folder = sandbox.folder() + "/package";
-    writeNative(folder + "/sources/core.txt", "core\n");
-    writeNative(folder + "/sources/big.bin", randomBytes(4u << 20));
-    writeNative(folder + "/sources/extra.txt", "extra\n");
-    writeNative(folder + "/apply.wxs", wixSource);
+    testsupport::writeNativeFile(folder + "/sources/core.txt", "core\n");
+    testsupport::writeNativeFile(folder + "/sources/big.bin", testsupport::randomBytes(4u << 20, 4711));
+    testsupport::writeNativeFile(folder + "/sources/extra.txt", "extra\n");
+    testsupport::writeNativeFile(folder + "/apply.wxs", wixSource);
     const std::string package = folder + "/apply.msi";
-    runWixl(package, folder);
+    testsupport::runProgramOrThrow("wixl", {"-o", package, "apply.wxs"}, folder);
 
     GError* error = nullptr;
     LibmsiDatabase* database = libmsi_database_new(package.c_str(), LIBMSI_DB_FLAGS_TRANSACT, nullptr, &error);

@@ -4,39 +4,15 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/child_process.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 
 namespace enginetest {
 namespace {
-
-void writeNative(const std::string& path, const std::string& bytes) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string randomBytes(std::size_t size) {
-    std::mt19937 generator(12345);
-    std::string bytes(size, '\0');
-    for (char& c : bytes) c = static_cast<char>(generator() & 0xFF);
-    return bytes;
-}
-
-void run(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder) {
-    platform::ChildProcessOptions options;
-    options.workingFolder = folder;
-    platform::ChildProcess child(program, arguments, options);
-    std::string output;
-    platform::OutputLine line;
-    while (child.readLine(line) == platform::ChildProcess::ReadResult::line) output += line.text + "\n";
-    const platform::ChildExit exit = child.wait();
-    if (exit.exitCode != 0) throw std::runtime_error(program + " failed: " + output);
-}
 
 // Runs one statement with bound texts through libmsi.
 void execute(LibmsiDatabase* database, const std::string& statement, const std::vector<std::string>& values = {}) {
@@ -112,14 +88,14 @@ std::string readNative(const std::string& path) {
 std::string buildPackage(const testsupport::Sandbox& sandbox, const PackageOptions& options) {
     const std::string folder = sandbox.root() + "/media";
     const std::string sources = sandbox.folder() + "/sources";
-    writeNative(sources + "/a.txt", "alpha\n");
-    writeNative(sources + "/b.bin", randomBytes(70000));
-    writeNative(sources + "/readme.txt", "read me\n");
-    writeNative(sources + "/extra.txt", "extra\n");
-    writeNative(sandbox.folder() + "/demo.wxs", wixSource("sources", options));  // wixl wants relative sources
+    testsupport::writeNativeFile(sources + "/a.txt", "alpha\n");
+    testsupport::writeNativeFile(sources + "/b.bin", testsupport::randomBytes(70000, 12345));
+    testsupport::writeNativeFile(sources + "/readme.txt", "read me\n");
+    testsupport::writeNativeFile(sources + "/extra.txt", "extra\n");
+    testsupport::writeNativeFile(sandbox.folder() + "/demo.wxs", wixSource("sources", options));  // wixl wants relative sources
     fs::create_directories(folder);
     const std::string package = folder + "/demo.msi";
-    run("wixl", {"-o", package, "demo.wxs"}, sandbox.folder());
+    testsupport::runProgramOrThrow("wixl", {"-o", package, "demo.wxs"}, sandbox.folder());
     if (!options.embedCabinet) {
         // wixl leaves external cabinets unwritten: make it with gcab, files named by their keys.
         const std::string staged = sandbox.folder() + "/cabinet";
@@ -127,10 +103,10 @@ std::string buildPackage(const testsupport::Sandbox& sandbox, const PackageOptio
             {"AFile", "a.txt"}, {"BFile", "b.bin"}, {"Readme", "readme.txt"}, {"Extra", "extra.txt"}};
         std::vector<std::string> arguments = {"-c", "-n", "-z", folder + "/demo.cab"};
         for (const auto& [key, name] : files) {
-            writeNative(staged + "/" + key, readNative(sources + "/" + name));
+            testsupport::writeNativeFile(staged + "/" + key, readNative(sources + "/" + name));
             arguments.push_back(staged + "/" + key);
         }
-        run("gcab", arguments, sandbox.folder());
+        testsupport::runProgramOrThrow("gcab", arguments, sandbox.folder());
     }
 
     GError* error = nullptr;

@@ -1,0 +1,33 @@
+#include "tests/support/test_files.h"
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+#include "platform/child_process.h"
+
+namespace testsupport {
+
+void writeNativeFile(const std::string& nativePath, const std::string& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(nativePath).parent_path());
+    std::ofstream(nativePath, std::ios::binary) << bytes;
+}
+
+std::string randomBytes(std::size_t size, unsigned seed) {
+    std::mt19937 generator(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(generator() & 0xFF);
+    return bytes;
+}
+
+void runProgramOrThrow(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::string& folder) {
+    platform::ChildProcessOptions options;
+    options.workingFolder = folder;
+    const platform::ProgramResult result = platform::runProgram(program, arguments, options);
+    if (result.exit.exitCode != 0)
+        throw std::runtime_error(program + " failed: " + result.standardOutput + result.standardError);
+}
+
+}  // namespace testsupport

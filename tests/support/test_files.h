@@ -1,0 +1,20 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Files and programs for the fixtures that build packages in a test.
+namespace testsupport {
+
+// Writes a file at a native path, creating its folders.
+void writeNativeFile(const std::string& nativePath, const std::string& bytes);
+
+// The same pseudo-random bytes for the same seed.
+std::string randomBytes(std::size_t size, unsigned seed);
+
+// Runs a program in a folder to its end; std::runtime_error with the program's output when it
+// cannot start or ends with another exit code than 0.
+void runProgramOrThrow(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::string& folder);
+
+}  // namespace testsupport
