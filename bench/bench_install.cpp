@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/payload_files.h"
 #include "installer/msi/msi_api.h"
 #include "installer/msi/msi_install_api.h"
 #include "installer/uMSIAPI.h"
@@ -43,59 +44,12 @@ constexpr const char* installFolder = "Bench/data";  // below the sandbox root: 
 // The mode in which this program is its own child: one installation, exit code = installer result.
 constexpr const char* installOnceOption = "--install-once";
 
-// A small fast generator, so that the data is the same on every run.
-class Random {
-public:
-    std::uint64_t next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 7;
-        state_ ^= state_ << 17;
-        return state_;
-    }
-
-private:
-    std::uint64_t state_ = 0x9E3779B97F4A7C15ull;
-};
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Log-like lines of words: compresses well, as text does.
-std::string textFile(Random& random, std::size_t size) {
-    static const std::vector<std::string> words = {"setup", "install", "folder", "registry", "component", "feature",
-                                                   "the", "of", "and", "value", "error", "progress", "dialog", "file"};
-    std::string text;
-    for (std::size_t line = 1; text.size() < size; ++line) {
-        text += "line " + std::to_string(line) + ":";
-        for (int i = 0; i < 10; ++i) text += " " + words[random.next() % words.size()];
-        text += "\r\n";
-    }
-    text.resize(size);
-    return text;
-}
-
-// Machine code and data as real programs hold them: slices of the programs beside this one.
-std::string binaryFile(const std::string& programs, std::size_t index, std::size_t size) {
-    const std::size_t start = (index * 7919 * 4096) % (programs.size() - size);
-    return programs.substr(start, size);
-}
-
-// Already-compressed data does not shrink any further: random bytes behave the same way.
-std::string compressedFile(Random& random, std::size_t size) {
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i + 8 <= size; i += 8) {
-        const std::uint64_t value = random.next();
-        for (int k = 0; k < 8; ++k) bytes[i + static_cast<std::size_t>(k)] = static_cast<char>(value >> (8 * k));
-    }
-    return bytes;
-}
+using bench::Random;
+using bench::binaryFile;
+using bench::compressedFile;
+using bench::readBytes;
+using bench::textFile;
+using bench::writeBytes;
 
 // Half text, a quarter binaries, a quarter compressed data, mixed in every folder.
 void writePayload(const fs::path& payload, const fs::path& programFolder) {
