@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "dialogs/dfm/binary_form.h"
 #include "dialogs/dfm/text_form.h"
 #include "dialogs/uPool/dialog_registry.h"
@@ -109,10 +110,7 @@ double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::median;
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "bench/payload_files.h"
 #include "installer/msi/msi_api.h"
 #include "installer/msi/msi_install_api.h"
@@ -114,11 +115,7 @@ void run(const std::string& program, const std::vector<std::string>& arguments, 
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
+using bench::median;
 
 // Both sides must have written every file with its size, or their times say nothing.
 void checkUnpacked(const fs::path& folder, const std::string& who) {
@@ -191,8 +188,8 @@ int benchmark(int rounds) {
     }
     const double ratio = median(installs) / median(extracts);
     std::cout << "median" << std::setw(34) << median(installs) << " s" << std::setw(31) << median(extracts) << " s\n\n"
-              << "ratio MsiInstallProductA / msiextract: " << std::setprecision(3) << ratio << " (goal <= "
-              << goalRatio << "): " << (ratio <= goalRatio ? "within the goal" : "ABOVE the goal") << "\n";
+              << "ratio MsiInstallProductA / msiextract: " << std::setprecision(3) << ratio << " "
+              << bench::goalVerdict(ratio, goalRatio) << "\n";
     fs::remove_all(sandbox.folder);
     return 0;
 }
@@ -213,17 +210,13 @@ int installOnce(const std::string& nativePackage) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rounds = defaultRounds;
-    try {
-        if (argc == 3 && std::string(argv[1]) == installOnceOption) return installOnce(argv[2]);
-        if (argc == 3 && std::string(argv[1]) == "--rounds") rounds = std::max(1, std::atoi(argv[2]));
-        else if (argc != 1) {
-            std::cerr << "Usage: bench_install [--rounds N]   (default " << defaultRounds << ")\n";
+    if (argc == 3 && std::string(argv[1]) == installOnceOption) {
+        try {
+            return installOnce(argv[2]);
+        } catch (const std::exception& error) {
+            std::cerr << "bench_install: " << error.what() << "\n";
             return 1;
         }
-        return benchmark(rounds);
-    } catch (const std::exception& error) {
-        std::cerr << "bench_install: " << error.what() << "\n";
-        return 1;
     }
+    return bench::runWithRounds(argc, argv, "bench_install", defaultRounds, benchmark);
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "platform/child_process.h"
 #include "platform/system_info.h"
 #include "platform/windows_path.h"
@@ -183,11 +184,7 @@ double timedRun(const fs::path& original, const fs::path& work, const std::vecto
     return seconds;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
+using bench::median;
 
 int benchmark(int rounds) {
     const fs::path folder = fs::path(BENCH_SANDBOXES) / "bench-property-writer";
@@ -211,8 +208,7 @@ int benchmark(int rounds) {
     }
     const double ratio = median(writer) / median(bare);
     std::cout << "median" << std::setw(15) << median(writer) << " s" << std::setw(17) << median(bare) << " s\n\n"
-              << "ratio property writer / libmsi loop: " << ratio << " (goal <= " << goalRatio
-              << "): " << (ratio <= goalRatio ? "within the goal" : "ABOVE the goal") << "\n";
+              << "ratio property writer / libmsi loop: " << ratio << " " << bench::goalVerdict(ratio, goalRatio) << "\n";
     fs::remove_all(folder);
     return 0;
 }
@@ -220,16 +216,5 @@ int benchmark(int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rounds = defaultRounds;
-    if (argc == 3 && std::string(argv[1]) == "--rounds") rounds = std::max(1, std::atoi(argv[2]));
-    else if (argc != 1) {
-        std::cerr << "Usage: bench_property_writer [--rounds N]   (default " << defaultRounds << ")\n";
-        return 1;
-    }
-    try {
-        return benchmark(rounds);
-    } catch (const std::exception& error) {
-        std::cerr << "bench_property_writer: " << error.what() << "\n";
-        return 1;
-    }
+    return bench::runWithRounds(argc, argv, "bench_property_writer", defaultRounds, benchmark);
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "bench/payload_files.h"
 #include "platform/child_process.h"
 #include "platform/system_info.h"
@@ -82,11 +83,7 @@ double secondsSince(Clock::time_point start, Clock::time_point end) {
     return std::chrono::duration<double>(end - start).count();
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
+using bench::median;
 
 // From launch to the first command: the write time of the file that command writes.
 double setupToFirstCommand(const fs::path& program, const fs::path& marker, const Sandbox& sandbox) {
@@ -136,8 +133,7 @@ int benchmark(int rounds) {
     }
     const double ratio = median(setup) / median(sevenZip);
     std::cout << "median" << std::setw(27) << median(setup) << " s" << std::setw(26) << median(sevenZip) << " s\n\n"
-              << "ratio kelstub / 7zz x: " << std::setprecision(3) << ratio << " (goal <= " << goalRatio << "): "
-              << (ratio <= goalRatio ? "within the goal" : "ABOVE the goal") << "\n";
+              << "ratio kelstub / 7zz x: " << std::setprecision(3) << ratio << " " << bench::goalVerdict(ratio, goalRatio) << "\n";
     fs::remove_all(sandbox.folder);
     return 0;
 }
@@ -145,16 +141,5 @@ int benchmark(int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rounds = defaultRounds;
-    if (argc == 3 && std::string(argv[1]) == "--rounds") rounds = std::max(1, std::atoi(argv[2]));
-    else if (argc != 1) {
-        std::cerr << "Usage: bench_startup [--rounds N]   (default " << defaultRounds << ")\n";
-        return 1;
-    }
-    try {
-        return benchmark(rounds);
-    } catch (const std::exception& error) {
-        std::cerr << "bench_startup: " << error.what() << "\n";
-        return 1;
-    }
+    return bench::runWithRounds(argc, argv, "bench_startup", defaultRounds, benchmark);
 }

@@ -20,6 +20,7 @@
 #include "script/mscriptexec/predefined_variables.h"
 #include "script/mscriptexec/uninstall_entry.h"
 #include "script/mscriptexec/wait_step.h"
+#include "script/mscriptexec/variable_store.h"
 
 namespace installer {
 namespace {
@@ -346,7 +347,7 @@ void applyChanges(script::ActionContext& command, bool patch) {
     const std::string& tempFolder = command.session().environment.tempFolder;
     script::queueProperty("MSINTEMP", tempFolder);
     command.state().conditionList.push_back("MSINTEMP");
-    command.state().conditionList.push_back(script::oneLineValue(tempFolder));
+    command.state().conditionList.push_back(script::encodeLineBreaks(tempFolder));
 
     RunOutcome outcome;
     if (patch) {

@@ -16,6 +16,7 @@
 #include "platform/system_info.h"
 #include "platform/temp_folder.h"
 #include "platform/windows_path.h"
+#include "script/mscriptexec/variable_store.h"
 
 namespace installer {
 namespace {
@@ -143,15 +144,7 @@ bool allUsersChosen(const InstallerRunBlock& run) {
 // Without the variable store: line breaks restored and doubled backslashes reduced, a leading
 // pair of a network path kept.
 std::string plainPathForm(std::string_view text) {
-    std::string decoded;
-    for (std::size_t i = 0; i < text.size();) {
-        if (platform::equalsIgnoringCase(text.substr(i, 9), "$NEWLINE$")) {
-            decoded += "\r\n";
-            i += 9;
-        } else {
-            decoded += text[i++];
-        }
-    }
+    const std::string decoded = script::decodeLineBreaks(text);
     std::string result = decoded.starts_with("\\\\") ? "\\" : "";
     for (std::size_t i = 0; i < decoded.size(); ++i) {
         result += decoded[i];
@@ -198,31 +191,15 @@ void appendRecord(std::string& text, std::string_view name, std::string_view val
     appendLine(text, "$ex");
 }
 
-// One comma-separated line; an item with a blank, a control character, a comma or a double quote
-// is quoted with its double quotes doubled.
+// One comma-separated line of names and values, in the list text form of the variable store.
 std::string commaLine(const NameValuePairs& pairs) {
-    std::string line;
-    auto appendItem = [&line](const std::string& item) {
-        if (!line.empty()) line += ',';
-        const bool quote = std::any_of(item.begin(), item.end(), [](char c) {
-            return static_cast<unsigned char>(c) <= ' ' || c == ',' || c == '"';
-        });
-        if (!quote) {
-            line += item;
-            return;
-        }
-        line += '"';
-        for (const char c : item) {
-            if (c == '"') line += '"';
-            line += c;
-        }
-        line += '"';
-    };
+    std::vector<std::string> items;
+    items.reserve(pairs.size() * 2);
     for (const auto& [name, value] : pairs) {
-        appendItem(name);
-        appendItem(value);
+        items.push_back(name);
+        items.push_back(value);
     }
-    return line;
+    return script::listToCommaText(items);
 }
 
 // The user's short date and long time: "6/14/2024 3:05:09 PM".

@@ -125,8 +125,6 @@ protected:
         ControlBase& control_;
     };
 
-    ControlBase* parentControl() const { return parent_; }
-    const std::vector<ControlBase*>& childControls() const { return children_; }
     void applyAppearance();
 
 private:

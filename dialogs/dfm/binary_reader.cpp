@@ -1,8 +1,8 @@
 #include "dialogs/dfm/binary_form.h"
 
-#include <cctype>
 
 #include "dialogs/dfm/form_error.h"
+#include "platform/ascii_text.h"
 
 namespace dfm {
 namespace {
@@ -186,7 +186,7 @@ class StreamReader {
 
 ResourceHeader resourceHeaderFor(const Component& root) {
   ResourceHeader header;
-  for (char c : root.className) header.name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  header.name = platform::asciiUpperCase(root.className);
   return header;
 }
 

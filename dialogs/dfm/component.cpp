@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "dialogs/dfm/extended_float.h"
+#include "platform/ascii_text.h"
 
 namespace dfm {
 namespace {
@@ -21,15 +22,6 @@ T fromRawBits(const std::string& bits) {
   T number{};
   if (bits.size() == sizeof(T)) std::memcpy(&number, bits.data(), sizeof(T));
   return number;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -109,19 +101,9 @@ Value Value::fromBoolean(bool flag) {
   return value;
 }
 
-bool Value::isInteger() const {
-  return type == ValueType::Int8 || type == ValueType::Int16 || type == ValueType::Int32 ||
-         type == ValueType::Int64;
-}
-
 bool Value::isFloat() const {
   return type == ValueType::Extended || type == ValueType::Single || type == ValueType::Double ||
          type == ValueType::Date || type == ValueType::Currency;
-}
-
-bool Value::isText() const {
-  return type == ValueType::String || type == ValueType::LString || type == ValueType::WString ||
-         type == ValueType::UTF8String;
 }
 
 long double Value::number() const {
@@ -142,7 +124,7 @@ long double Value::number() const {
 
 const Property* Component::findProperty(std::string_view propertyName) const {
   for (const Property& property : properties)
-    if (equalsIgnoringCase(property.name, propertyName)) return &property;
+    if (platform::equalsIgnoringCase(property.name, propertyName)) return &property;
   return nullptr;
 }
 

@@ -65,9 +65,7 @@ struct Value {
   static Value fromIdent(std::string name);
   static Value fromBoolean(bool flag);
 
-  bool isInteger() const;
   bool isFloat() const;
-  bool isText() const;  // String, LString, WString, UTF8String
   // The number held by an integer, float or currency value.
   long double number() const;
 };

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "dialogs/dfm/form_error.h"
+#include "platform/ascii_text.h"
 
 namespace dfm {
 namespace {
@@ -23,13 +24,6 @@ struct Token {
 bool isIdentifierStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool isIdentifierPart(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool sameWord(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -255,7 +249,7 @@ class Parser {
 
   void advance() { current_ = lexer_.next(); }
 
-  bool atWord(std::string_view word) const { return current_.kind == TokenKind::Identifier && sameWord(current_.text, word); }
+  bool atWord(std::string_view word) const { return current_.kind == TokenKind::Identifier && platform::equalsIgnoringCase(current_.text, word); }
   bool atSymbol(char symbol) const { return current_.kind == TokenKind::Symbol && current_.text[0] == symbol; }
   bool atObjectStart() const { return atWord("object") || atWord("inherited") || atWord("inline"); }
 
@@ -408,9 +402,9 @@ class Parser {
   Value identifierValue() {
     std::string name = current_.text;
     advance();
-    if (sameWord(name, "True")) return Value::fromBoolean(true);
-    if (sameWord(name, "False")) return Value::fromBoolean(false);
-    if (sameWord(name, "nil")) {
+    if (platform::equalsIgnoringCase(name, "True")) return Value::fromBoolean(true);
+    if (platform::equalsIgnoringCase(name, "False")) return Value::fromBoolean(false);
+    if (platform::equalsIgnoringCase(name, "nil")) {
       Value value;
       value.type = ValueType::Nil;
       return value;

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "dialogs/ansi_text.h"
+#include "dialogs/controls/display_text.h"
 #include "dialogs/controls/flash_frame.h"
 #include "dialogs/logic/destination_folder.h"
 #include "dialogs/rtf_document.h"
@@ -58,27 +59,6 @@ public:
 private:
     QWidget* window_;
 };
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            if (start < text.size()) lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
-    }
-    return lines;
-}
-
-std::string joinLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\r\n" : "") + lines[i];
-    return text;
-}
 
 std::string expanded(const std::string& text) { return script::variables().substitute(text); }
 

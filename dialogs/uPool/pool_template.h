@@ -69,7 +69,6 @@ public:
 
     int resultCode() const { return resultCode_; }
     void setResultCode(int code) { resultCode_ = code; }
-    bool closeAllowed() const { return closeAllowed_; }
     void setCloseAllowed(bool allowed) { closeAllowed_ = allowed; }
     bool modeless() const { return modeless_; }
     void setModeless(bool modeless) { modeless_ = modeless; }

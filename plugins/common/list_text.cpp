@@ -1,5 +1,9 @@
 #include "plugins/common/list_text.h"
 
+#include <utility>
+
+#include "plugins/common/quoted_text.h"
+
 namespace plugins {
 namespace {
 
@@ -27,24 +31,6 @@ void appendEntry(std::string& text, std::string_view entry) {
     text += '"';
 }
 
-// A quoted entry starting at `position` (on its opening quote); moves past the closing quote.
-std::string quotedEntry(std::string_view text, std::size_t& position) {
-    std::string entry;
-    ++position;
-    while (position < text.size()) {
-        const char c = text[position++];
-        if (c != '"') {
-            entry += c;
-        } else if (position < text.size() && text[position] == '"') {
-            entry += '"';
-            ++position;
-        } else {
-            break;
-        }
-    }
-    return entry;
-}
-
 std::vector<std::string> readEntries(std::string_view text) {
     std::vector<std::string> entries;
     std::size_t position = 0;
@@ -52,7 +38,9 @@ std::vector<std::string> readEntries(std::string_view text) {
         while (position < text.size() && isBlankOrControl(text[position])) ++position;
         if (position >= text.size()) break;
         if (text[position] == '"') {
-            entries.push_back(quotedEntry(text, position));
+            std::string entry;
+            readQuotedText(text, position, entry);
+            entries.push_back(std::move(entry));
         } else {
             const std::size_t start = position;
             while (position < text.size() && static_cast<unsigned char>(text[position]) > 32 && text[position] != ',')

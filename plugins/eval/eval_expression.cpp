@@ -1,5 +1,7 @@
 #include "plugins/eval/eval_expression.h"
 
+#include "plugins/common/quoted_text.h"
+
 #include <optional>
 #include <string>
 
@@ -73,19 +75,8 @@ private:
     // A literal starting at its opening quote; nothing when its closing quote is missing.
     std::optional<std::string> literal() {
         std::string value;
-        ++position_;
-        while (position_ < text_.size()) {
-            const char c = text_[position_++];
-            if (c != '"') {
-                value += c;
-            } else if (position_ < text_.size() && text_[position_] == '"') {
-                value += '"';
-                ++position_;
-            } else {
-                return value;
-            }
-        }
-        return std::nullopt;
+        if (!readQuotedText(text_, position_, value)) return std::nullopt;
+        return value;
     }
 
     // An operator: the characters up to the next blank or double quote.

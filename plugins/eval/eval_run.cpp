@@ -1,4 +1,5 @@
 #include "plugins/eval/eval_run.h"
+#include "plugins/common/quoted_text.h"
 
 #include "plugins/common/parameter_fields.h"
 #include "plugins/common/text_replace.h"
@@ -49,20 +50,7 @@ private:
         return piece;
     }
 
-    void quotedValue(std::string& value) {
-        ++position_;
-        while (position_ < text_.size()) {
-            const char c = text_[position_++];
-            if (c != '"') {
-                value += c;
-            } else if (position_ < text_.size() && text_[position_] == '"') {
-                value += '"';
-                ++position_;
-            } else {
-                return;
-            }
-        }
-    }
+    void quotedValue(std::string& value) { readQuotedText(text_, position_, value); }
 
     std::string_view text_;
     std::size_t position_ = 0;

@@ -16,7 +16,6 @@
 #include "platform/dynamic_library.h"
 #include "pluginhost/plugin_call.h"
 #include "pluginhost/two_call_protocol.h"
-#include "tests/launcher/startup/qt_test_application.h"
 #include "tests/plugins/message_box_capture.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "include/corvanta/plugin.h"
-#include "tests/launcher/startup/qt_test_application.h"
 #include "tests/plugins/message_box_capture.h"
 
 namespace {

@@ -16,13 +16,13 @@ public:
     void SetUp() override {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         // Qt's runtime folder stays in the build tree, never in the real temp folder.
-        if (const char* sandboxes = std::getenv("CORVANTA_TEST_SANDBOXES")) {
-            std::filesystem::path runtime = std::filesystem::path(sandboxes) / "qt-runtime";
-            std::filesystem::create_directories(runtime);
-            std::filesystem::permissions(runtime, std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::replace);
-            ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        }
+        // Run by hand (without CTest), the sandboxes go below the current folder, as Sandbox does.
+        const char* sandboxes = std::getenv("CORVANTA_TEST_SANDBOXES");
+        const std::filesystem::path runtime =
+            (sandboxes ? std::filesystem::path(sandboxes) : std::filesystem::current_path() / "sandboxes") / "qt-runtime";
+        std::filesystem::create_directories(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         application_ = std::make_unique<QApplication>(argc_, argv_);
         QApplication::setQuitOnLastWindowClosed(false);
     }

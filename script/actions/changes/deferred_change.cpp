@@ -7,6 +7,7 @@
 #include "script/actions/changes/deferred_change_actions.h"
 #include "script/actions/changes/property_queue.h"
 #include "script/actions/changes/web_media_fetch.h"
+#include "script/mscriptexec/variable_store.h"
 
 namespace script {
 namespace {
@@ -18,7 +19,7 @@ void recordProperty(ActionContext& command, const std::string& name, const std::
     queueProperty(name, value);
     auto& conditions = command.state().conditionList;
     conditions.push_back(name);
-    conditions.push_back(oneLineValue(value));
+    conditions.push_back(encodeLineBreaks(value));
 }
 
 // With web media the command's media folder must be there before the installation needs it. A

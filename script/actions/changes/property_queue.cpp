@@ -3,6 +3,8 @@
 #include <mutex>
 #include <utility>
 
+#include "script/mscriptexec/variable_store.h"
+
 namespace script {
 namespace {
 
@@ -18,24 +20,11 @@ PropertyQueue& propertyQueue() {
 
 }  // namespace
 
-std::string oneLineValue(std::string_view value) {
-    constexpr std::string_view lineBreak = "\r\n";
-    std::string result;
-    result.reserve(value.size());
-    std::size_t start = 0;
-    for (auto at = value.find(lineBreak); at != std::string_view::npos; at = value.find(lineBreak, start)) {
-        result.append(value.substr(start, at - start)).append("$NEWLINE$");
-        start = at + lineBreak.size();
-    }
-    result.append(value.substr(start));
-    return result;
-}
-
 void queueProperty(std::string_view name, std::string_view value) {
     PropertyQueue& queue = propertyQueue();
     const std::lock_guard<std::mutex> lock(queue.mutex);
     if (!queue.properties) queue.properties.emplace();
-    queue.properties->push_back({std::string(name), oneLineValue(value)});
+    queue.properties->push_back({std::string(name), encodeLineBreaks(value)});
 }
 
 std::optional<std::vector<installer::PackageProperty>> takeQueuedProperties() {

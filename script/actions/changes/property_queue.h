@@ -10,11 +10,8 @@
 // while the script runs, written into the installer package before it is installed.
 namespace script {
 
-// A value on one line, as the condition list and the property queue keep values: every CR LF
-// pair becomes "$NEWLINE$".
-std::string oneLineValue(std::string_view value);
-
-// Appends a property (its value on one line); the queue is created by the first one.
+// Appends a property, its value on one line (every CR LF becomes "$NEWLINE$", as in the condition
+// list); the queue is created by the first one.
 void queueProperty(std::string_view name, std::string_view value);
 
 // The queued properties in order; the queue is discarded. Nothing when no queue was created since

@@ -12,7 +12,6 @@
 
 #include "dialogs/qt_message_box.h"
 #include "platform/message_box.h"
-#include "tests/launcher/startup/qt_test_application.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "launcher/kelstub/qt_startup_screens.h"
 #include "launcher/uTrans.h"
 #include "platform/windows_path.h"
-#include "tests/launcher/startup/qt_test_application.h"
 #include "tests/support/sandbox.h"
 
 namespace {
