@@ -13,8 +13,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <memory>
@@ -25,10 +23,10 @@
 #include "dialogs/dfm/binary_form.h"
 #include "dialogs/dfm/text_form.h"
 #include "dialogs/uPool/dialog_registry.h"
-#include "platform/windows_path.h"
+#include "platform/file_utils.h"
+#include "tests/support/sandbox.h"
 #include "script/mscriptexec/variable_store.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -116,21 +114,21 @@ using bench::median;
 
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const fs::path sandbox = fs::path(BENCH_SANDBOXES) / "bench_dialogs";
-    fs::remove_all(sandbox);
-    fs::create_directories(sandbox / "work");
-    ::setenv("CORVANTA_ROOT", sandbox.c_str(), 1);
+    // Drive C:, the home and the temp folder of the run are a sandbox of the build tree.
+    ::setenv("CORVANTA_TEST_SANDBOXES", BENCH_SANDBOXES, 0);
+    const testsupport::Sandbox sandbox;
     QApplication application(argc, argv);
 
+    const std::string folder = "C:\\work\\";
     for (int dialog = 0; dialog < dialogCount; ++dialog) {
         const dfm::Component root = dfm::readTextForm(formText(dialog), "page.txt");
-        const fs::path file = sandbox / "work" / ("page" + std::to_string(dialog) + ".dfm");
-        std::ofstream(file, std::ios::binary) << dfm::writeBinaryForm(root, dfm::resourceHeaderFor(root));
-        std::ofstream(file.string() + ".kelf", std::ios::binary) << "IF (CheckBox0.Checked = True)  THEN  Button0.Enabled := False;\r\n";
+        const std::string file = folder + "page" + std::to_string(dialog) + ".dfm";
+        platform::createFolderWithParents(folder);
+        platform::writeFile(file, dfm::writeBinaryForm(root, dfm::resourceHeaderFor(root)));
+        platform::writeFile(file + ".kelf", "IF (CheckBox0.Checked = True)  THEN  Button0.Enabled := False;\r\n");
     }
     script::variables().define("TITLE", "Title");
     for (int i = 0; i < controlsPerKind; ++i) script::variables().define("VALUE" + std::to_string(i), "value " + std::to_string(i));
-    const std::string folder = platform::toWindowsPath((sandbox / "work").string()) + "\\";
 
     std::vector<double> hostLoad, hostChange, bareLoad, bareChange;
     for (int round = 0; round < rounds; ++round) {

@@ -210,7 +210,8 @@ void DialogRegistry::prepare(const std::string& key) {
     TPoolTemplate* modeless = currentPage() && currentPage()->modeless() ? currentPage() : nullptr;
     const SuspendedDrawing suspended(modeless);
     const SuppressedEvents suppressed;
-    for (FormControl* control : target->components()) prepareControl(*target, *control, nearest);
+    const bool nearestExists = isExistingFolder(nearest);
+    for (FormControl* control : target->components()) prepareControl(*target, *control, nearest, nearestExists);
     target->refreshInfoTexts();
     target->applyRules();
 }
@@ -229,10 +230,10 @@ std::string DialogRegistry::templateOf(const FormControl& control) const {
 }
 
 // Fills one control from the variables and binds the handlers of its kind.
-void DialogRegistry::prepareControl(TPoolTemplate& page, FormControl& control, const std::string& nearest) {
+void DialogRegistry::prepareControl(TPoolTemplate& page, FormControl& control, const std::string& nearest,
+                                    bool nearestExists) {
     const std::optional<std::string> bound = boundValue(control);
     const bool roleTag = control.tag() == 1;
-    const bool nearestExists = isExistingFolder(nearest);
     switch (control.kind()) {
         case ControlKind::Form:
             // Expanded from the definition's caption each time, so that a page shown again shows

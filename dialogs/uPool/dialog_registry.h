@@ -41,7 +41,8 @@ public:
     TPoolTemplate* currentPage() const { return page(currentKey_); }
 
 private:
-    void prepareControl(TPoolTemplate& page, FormControl& control, const std::string& nearestFolder);
+    void prepareControl(TPoolTemplate& page, FormControl& control, const std::string& nearestFolder,
+                        bool nearestFolderExists);
     void resetControl(TPoolTemplate& page, FormControl& control);
     void keepTemplate(const FormControl& control);
     void keepItemsTemplate(const FormControl& control);

@@ -6,16 +6,6 @@
 #include "platform/windows_path.h"
 #include "pluginhost/mextend.h"
 
-PluginFixture::PluginFixture() {
-    platform::setMessageBoxPresenter(
-        [this](unsigned long long owner, const std::string& text, const std::string& caption, unsigned flags) {
-            boxes.push_back({owner, text, caption, flags});
-            return platform::unattendedAnswer(flags);
-        });
-}
-
-PluginFixture::~PluginFixture() { platform::setMessageBoxPresenter({}); }
-
 std::string PluginFixture::workFolder() const { return platform::nativePathOrThrow(platform::tempFolder()) + "/kel1"; }
 
 void PluginFixture::putInWorkFolder(const std::string& library, const std::string& name) const {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/message_box.h"
+#include "tests/support/message_box_recorder.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/script_builder.h"
 
@@ -12,15 +13,6 @@
 // of shown.
 class PluginFixture : public ::testing::Test {
 protected:
-    struct Box {
-        unsigned long long owner;
-        std::string text, caption;
-        unsigned flags;
-    };
-
-    PluginFixture();
-    ~PluginFixture() override;
-
     // Copies a library (native path) into the work folder the script builder uses, as `name`.
     void putInWorkFolder(const std::string& library, const std::string& name) const;
     // Native path of the work folder.
@@ -30,7 +22,8 @@ protected:
     testsupport::ScriptBuilder::Run run(const testsupport::ScriptBuilder& script, bool silent = true) const;
 
     testsupport::Sandbox sandbox;
-    std::vector<Box> boxes;
+    MessageBoxRecorder recorder;
+    std::vector<MessageBoxRecorder::Box>& boxes = recorder.boxes;
 };
 
 // A script of "Set Variable KEEP 1", the plug-in command (action "Plug", parameter text, libraries)

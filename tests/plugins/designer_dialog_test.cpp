@@ -16,7 +16,7 @@
 #include "platform/dynamic_library.h"
 #include "pluginhost/plugin_call.h"
 #include "pluginhost/two_call_protocol.h"
-#include "tests/plugins/message_box_capture.h"
+#include "tests/support/message_box_recorder.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ QStringList labelTexts(QDialog& dialog) {
 }
 
 TEST(EvalDesigner, TheEditorRejectsDoubledEqualsAndAcceptsTheSample) {
-    const MessageBoxCapture capture;
+    const MessageBoxRecorder capture;
     Designer designer(EVAL_DESIGNER_LIBRARY);
     const QString sample = R"($A$="value1" or ($B$="value2" and $C$="value3"))";
     QString shownExpression, shownVariable, title;
@@ -118,7 +118,7 @@ TEST(EvalDesigner, TheEditorRejectsDoubledEqualsAndAcceptsTheSample) {
 }
 
 TEST(EvalDesigner, CancelGivesNoTextAndTheOtherExportsAnswer) {
-    const MessageBoxCapture capture;
+    const MessageBoxRecorder capture;
     Designer designer(EVAL_DESIGNER_LIBRARY);
     whenEditorShows([](QDialog& dialog) { control<QPushButton>(dialog, 2)->click(); });
     EXPECT_EQ(designer.edit(""), std::nullopt);
@@ -161,7 +161,7 @@ TEST(EditFileDesigner, TheEditorFillsMissingFieldsEmptyAndJoinsFiveFields) {
 }
 
 TEST(EditFileDesigner, CancelKeepsTheTextAndTheOtherExportsAnswer) {
-    const MessageBoxCapture capture;
+    const MessageBoxRecorder capture;
     Designer designer(EDITFILE_DESIGNER_LIBRARY);
     bool ticked = false;
     whenEditorShows([&](QDialog& dialog) {

@@ -1,7 +1,7 @@
 // EvalRunner.dll: substitution, the returned variables, progress, cancel and the syntax message.
 #include <gtest/gtest.h>
 
-#include "tests/plugins/message_box_capture.h"
+#include "tests/support/message_box_recorder.h"
 #include "tests/plugins/runner_call.h"
 
 namespace {
@@ -11,7 +11,7 @@ RunnerCall eval(const std::string& variables, const std::string& parameters, int
 }
 
 TEST(EvalRunner, VariablesBecomeLiteralsAndTheResultGoesLastWithEveryValueQuoted) {
-    const MessageBoxCapture capture;
+    const MessageBoxRecorder capture;
     const RunnerCall call = eval(R"(RES,old,a,x,B,"y z",EMPTY,)", R"($A$="x" and $b$="y z"^|^res)");
     EXPECT_EQ(call.text, R"(a,"x",B,"y z",EMPTY,"",RES,"TRUE")");
     EXPECT_EQ(call.length, static_cast<std::int32_t>(call.text.size()));
@@ -27,14 +27,14 @@ TEST(EvalRunner, ComparesTextsAsTheLanguageSays) {
                           Case{R"($C$="ABC"^|^R)", "FALSE"},                    // case-sensitive
                           Case{R"($Q$="say ""hi"""^|^R)", "ERROR"},             // a quote in a value ends the literal
                           Case{R"($A$="10" or "a"="b" and "c"="d"^|^R)", "FALSE"}}) {
-        const MessageBoxCapture capture;
+        const MessageBoxRecorder capture;
         const RunnerCall call = eval(R"(A,10,N,9,C,abc,Q,"say ""hi""")", c.expression);
         EXPECT_TRUE(call.text.ends_with(std::string(",R,\"") + c.result + "\"")) << c.expression << " -> " << call.text;
     }
 }
 
 TEST(EvalRunner, ASyntaxErrorShowsTheSubstitutedExpressionAndGivesError) {
-    const MessageBoxCapture capture;
+    const MessageBoxRecorder capture;
     const RunnerCall call = callRunner(EVAL_RUNNER_LIBRARY, "A,x", R"($A$=="x" and $NOPE$="y"^|^R)", 77);
     EXPECT_EQ(call.text, R"(A,"x",R,"ERROR")");
     ASSERT_EQ(capture.boxes.size(), 1u);
@@ -51,7 +51,7 @@ TEST(EvalRunner, EmptyOrBrokenParameterTextsGiveError) {
     };
     for (const Case& c : {Case{"", R"(A,"x",,"ERROR")"}, Case{"^|^R", R"(A,"x",R,"ERROR")"},
                           Case{R"($A$="x")", R"(A,"x",,"TRUE")"}, Case{R"(("x"="x"^|^R)", R"(A,"x",R,"ERROR")"}}) {
-        const MessageBoxCapture capture;
+        const MessageBoxRecorder capture;
         EXPECT_EQ(eval("A,x", c.parameters).text, c.expected) << c.parameters;
     }
 }
@@ -63,7 +63,7 @@ TEST(EvalRunner, ReportsProgressAndSetsTheReservedCell) {
 }
 
 TEST(EvalRunner, CancelBeforeTheEvaluationReturnsTheVariablesUnchanged) {
-    const MessageBoxCapture capture;
+    const MessageBoxRecorder capture;
     const RunnerCall call = eval("A,x,R,old", R"($A$=="x"^|^R)", 0);
     EXPECT_EQ(call.text, "A,x,R,old");
     EXPECT_EQ(call.progress, (std::vector<std::pair<int, std::string>>{{0, "Eval"}}));
@@ -71,7 +71,7 @@ TEST(EvalRunner, CancelBeforeTheEvaluationReturnsTheVariablesUnchanged) {
 }
 
 TEST(EvalRunner, AVariablesTextThatIsNoListTextStillGivesAResult) {
-    const MessageBoxCapture capture;
+    const MessageBoxRecorder capture;
     EXPECT_EQ(eval("A", R"($A$=""^|^R)").text, R"(A,"",R,"TRUE")");
     EXPECT_EQ(eval(R"(A,"open)", R"($A$="open"^|^R)").text, R"(A,"open",R,"TRUE")");
     EXPECT_EQ(eval("", R"("a"="a"^|^R)").text, R"(R,"TRUE")");

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "include/corvanta/plugin.h"
-#include "tests/plugins/message_box_capture.h"
+#include "tests/support/message_box_recorder.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ TEST(HostServices, AFunctionOfAWorkerThreadRunsOnTheGuiThread) {
 }
 
 TEST(HostServices, MessageBoxesGoThroughThePlatformLayer) {
-    const MessageBoxCapture capture;
+    const MessageBoxRecorder capture;
     EXPECT_EQ(corvanta_message_box(42, "Continue?", "Plug-in", CORVANTA_MB_YESNO | CORVANTA_MB_DEFBUTTON2),
               CORVANTA_IDNO);
     ASSERT_EQ(capture.boxes.size(), 1u);

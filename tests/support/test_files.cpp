@@ -1,18 +1,11 @@
 #include "tests/support/test_files.h"
 
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <stdexcept>
 
 #include "platform/child_process.h"
 
 namespace testsupport {
-
-void writeNativeFile(const std::string& nativePath, const std::string& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(nativePath).parent_path());
-    std::ofstream(nativePath, std::ios::binary) << bytes;
-}
 
 std::string randomBytes(std::size_t size, unsigned seed) {
     std::mt19937 generator(seed);

@@ -6,9 +6,6 @@
 // Files and programs for the fixtures that build packages in a test.
 namespace testsupport {
 
-// Writes a file at a native path, creating its folders.
-void writeNativeFile(const std::string& nativePath, const std::string& bytes);
-
 // The same pseudo-random bytes for the same seed.
 std::string randomBytes(std::size_t size, unsigned seed);
 

@@ -8,7 +8,7 @@
 #include "script/actions/changes/change_key.h"
 #include "script/actions/changes/property_queue.h"
 #include "script/actions/changes/web_media_fetch.h"
-#include "tests/plugins/message_box_capture.h"
+#include "tests/support/message_box_recorder.h"
 #include "tests/support/script_builder.h"
 
 namespace {
@@ -123,7 +123,7 @@ TEST_F(DeferredChanges, ParametersAreExportedInTableOrder) {
 }
 
 TEST_F(DeferredChanges, AFailingWebMediaFetchIsShownAndEndsTheScript) {
-    MessageBoxCapture boxes;
+    MessageBoxRecorder boxes;
     ScriptBuilder script;
     script.mediaMode = 2;
     script.add("Web Media Block", {"part1", "http://media.invalid/part1.7zip"});

@@ -60,10 +60,10 @@ std::string readNative(const std::string& path) {
 
 std::string buildPackage(const testsupport::Sandbox& sandbox, const PackageOptions& options) {
     const std::string folder = sandbox.folder() + "/package";
-    testsupport::writeNativeFile(folder + "/sources/core.txt", "core\n");
-    testsupport::writeNativeFile(folder + "/sources/big.bin", testsupport::randomBytes(4u << 20, 4711));
-    testsupport::writeNativeFile(folder + "/sources/extra.txt", "extra\n");
-    testsupport::writeNativeFile(folder + "/apply.wxs", wixSource);
+    sandbox.writeFile(folder + "/sources/core.txt", "core\n");
+    sandbox.writeFile(folder + "/sources/big.bin", testsupport::randomBytes(4u << 20, 4711));
+    sandbox.writeFile(folder + "/sources/extra.txt", "extra\n");
+    sandbox.writeFile(folder + "/apply.wxs", wixSource);
     const std::string package = folder + "/apply.msi";
     testsupport::runProgramOrThrow("wixl", {"-o", package, "apply.wxs"}, folder);
 

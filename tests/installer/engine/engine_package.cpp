@@ -88,11 +88,11 @@ std::string readNative(const std::string& path) {
 std::string buildPackage(const testsupport::Sandbox& sandbox, const PackageOptions& options) {
     const std::string folder = sandbox.root() + "/media";
     const std::string sources = sandbox.folder() + "/sources";
-    testsupport::writeNativeFile(sources + "/a.txt", "alpha\n");
-    testsupport::writeNativeFile(sources + "/b.bin", testsupport::randomBytes(70000, 12345));
-    testsupport::writeNativeFile(sources + "/readme.txt", "read me\n");
-    testsupport::writeNativeFile(sources + "/extra.txt", "extra\n");
-    testsupport::writeNativeFile(sandbox.folder() + "/demo.wxs", wixSource("sources", options));  // wixl wants relative sources
+    sandbox.writeFile(sources + "/a.txt", "alpha\n");
+    sandbox.writeFile(sources + "/b.bin", testsupport::randomBytes(70000, 12345));
+    sandbox.writeFile(sources + "/readme.txt", "read me\n");
+    sandbox.writeFile(sources + "/extra.txt", "extra\n");
+    sandbox.writeFile(sandbox.folder() + "/demo.wxs", wixSource("sources", options));  // wixl wants relative sources
     fs::create_directories(folder);
     const std::string package = folder + "/demo.msi";
     testsupport::runProgramOrThrow("wixl", {"-o", package, "demo.wxs"}, sandbox.folder());
@@ -103,7 +103,7 @@ std::string buildPackage(const testsupport::Sandbox& sandbox, const PackageOptio
             {"AFile", "a.txt"}, {"BFile", "b.bin"}, {"Readme", "readme.txt"}, {"Extra", "extra.txt"}};
         std::vector<std::string> arguments = {"-c", "-n", "-z", folder + "/demo.cab"};
         for (const auto& [key, name] : files) {
-            testsupport::writeNativeFile(staged + "/" + key, readNative(sources + "/" + name));
+            sandbox.writeFile(staged + "/" + key, readNative(sources + "/" + name));
             arguments.push_back(staged + "/" + key);
         }
         testsupport::runProgramOrThrow("gcab", arguments, sandbox.folder());

@@ -13,7 +13,7 @@
 #include "platform/temp_folder.h"
 #include "script/actions/builtin_actions.h"
 #include "script/mscriptexec/script_error.h"
-#include "tests/script/executor/message_box_recorder.h"
+#include "tests/support/message_box_recorder.h"
 #include "tests/support/pe_image.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/script_builder.h"

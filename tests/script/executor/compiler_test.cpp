@@ -3,7 +3,7 @@
 #include "launcher/setup_database.h"
 #include "script/mscriptexec/compiler.h"
 #include "script/mscriptexec/script_error.h"
-#include "tests/script/executor/message_box_recorder.h"
+#include "tests/support/message_box_recorder.h"
 #include "tests/support/script_builder.h"
 
 namespace {

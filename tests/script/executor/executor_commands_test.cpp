@@ -4,7 +4,7 @@
 #include "platform/registry/registry.h"
 #include "platform/system_info.h"
 #include "script/mscriptexec/predefined_variables.h"
-#include "tests/script/executor/message_box_recorder.h"
+#include "tests/support/message_box_recorder.h"
 #include "tests/support/script_builder.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "script/mscriptexec/script_error.h"
-#include "tests/script/executor/message_box_recorder.h"
+#include "tests/support/message_box_recorder.h"
 #include "tests/support/script_builder.h"
 
 namespace {
