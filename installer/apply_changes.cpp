@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <system_error>
 #include <utility>
+#include <variant>
 
 #include "dialogs/uDlgAPI/progress_state.h"
+#include "installer/maintenance_names.h"
 #include "installer/uMSIThread.h"
 #include "launcher/uTrans.h"
 #include "platform/file_copy.h"
@@ -29,11 +31,10 @@ namespace registry = platform::registry;
 
 constexpr int locateSourcesMessage = 17;
 constexpr int sourcesMissingMessage = 18;
+constexpr int generalFailureMessage = 19;
 constexpr int webMediaMode = 2;
 constexpr int installedMediaMode = 3;
-constexpr const char* uninstallKeyBase = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 constexpr const char* installerLibraryName = "msi.dll";
-constexpr const char* cacheRecordBase = "SOFTWARE\\Halvecor\\Corvanta\\Ident.Cache\\";
 
 SourceFolderPrompt sourceFolderPrompt;
 // The folder the installed product was set up from; the source of a patch.
@@ -54,10 +55,6 @@ bool allUsersChosen(const script::ActionContext& command) {
 registry::Hive productRoot(const script::ActionContext& command) {
     return allUsersChosen(command) || !platform::systemVersion().ntFamily ? registry::Hive::LocalMachine
                                                                           : registry::Hive::CurrentUser;
-}
-
-std::string uninstallKey(const script::ActionContext& command) {
-    return uninstallKeyBase + command.variables().get("TITLE");
 }
 
 void findMaintenanceSourceFolder(const script::ActionContext& command) {
@@ -113,7 +110,7 @@ bool offlineMediaAvailable(script::ActionContext& command) {
         return true;
     } catch (const std::exception& error) {
         platform::showMessageBox(command.state().modelessWindow, error.what(), "Corvanta", platform::mb::ok);
-        command.state().endWalk = true;
+        command.state().endWalkOnError(error.what());
         return false;
     }
 }
@@ -172,6 +169,8 @@ RunOutcome startInstallerRun(script::ActionContext& command, bool patch, const s
     run.dataFolder = command.variables().get("DATADIR");
     run.logPath = command.session().environment.logPath;
     run.ownerWindow = command.state().modelessWindow;
+    run.silent = command.silent();
+    run.allUsers = allUsersChosen(command);
     script::VariableStore& variables = command.variables();
     run.pathForm = [&variables](std::string_view text) { return variables.substitutePath(text); };
     run.writeQueuedProperties = [](const std::string& packagePath) { script::writeQueuedProperties(packagePath); };
@@ -179,12 +178,18 @@ RunOutcome startInstallerRun(script::ActionContext& command, bool patch, const s
     dialogs::setLiveProgress(true);
     {
         TMSIThread thread(run);
-        while (!run.finished) {
-            script::waitStep(command.silent(), &thread.thread());
+        // The thread's own end counts too: a run that left without setting its finished flag must
+        // not keep the setup waiting.
+        while (!run.finished && !thread.thread().finished()) {
+            script::waitStep(run.silent, &thread.thread());
             if (dialogs::cancelRequested()) run.cancel = true;
         }
     }
     dialogs::setLiveProgress(false);
+    if (!run.finished) {
+        run.error = true;
+        if (run.errorText.empty()) run.errorText = launcher::message(generalFailureMessage);
+    }
 
     // A Cancel that came after the installer had already succeeded does not undo the installation:
     // it is reported as what happened, so the product gets its cache and uninstall entry.
@@ -194,6 +199,17 @@ RunOutcome startInstallerRun(script::ActionContext& command, bool patch, const s
                                       : run.restart ? InstallerRunResult::restartNeeded
                                                     : InstallerRunResult::complete;
     return {result, run.errorText};
+}
+
+// The exit code msiexec gives for the same outcome; deployment tools know these.
+int msiexecExitCode(InstallerRunResult result) {
+    switch (result) {
+        case InstallerRunResult::complete: return 0;
+        case InstallerRunResult::restartNeeded: return 3010;
+        case InstallerRunResult::cancelled: return 1602;
+        case InstallerRunResult::failed: break;
+    }
+    return 1603;
 }
 
 const char* resultText(InstallerRunResult result) {
@@ -278,11 +294,12 @@ void writeString(registry::Hive hive, const std::string& key, const std::string&
     registry::writeValue(hive, key, name, registry::Value::string(value));
 }
 
-void writeUninstallEntry(const script::ActionContext& command, const std::string& cache) {
+void writeUninstallEntry(const script::ActionContext& command, const MaintenanceNames& names) {
     const registry::Hive root = productRoot(command);
     const script::SetupDatabase& database = command.session().database;
+    const std::string& cache = names.cacheFolder;
     const std::string program = cache + command.session().environment.exeFileName;
-    const std::string key = uninstallKey(command);
+    const std::string& key = names.uninstallKey;
     try {
         registry::Transaction transaction(root);
         writeString(root, key, "DisplayIcon", program);
@@ -294,15 +311,15 @@ void writeUninstallEntry(const script::ActionContext& command, const std::string
         writeString(root, key, "HelpLink", database.helpLink);
         writeString(root, key, "URLUpdateInfo", database.updateLink);
         writeString(root, key, "Comments", database.comments);
-        writeString(root, cacheRecordBase + command.variables().get("PRODUCTCODE"), "", cache);
+        writeString(root, names.cacheRecordKey, "", cache);
         transaction.commit();
     } catch (const std::exception&) {
         // Without the entry the product is installed but not listed; the script goes on.
     }
 }
 
-void deleteUninstallEntry(const script::ActionContext& command) {
-    const std::string keys[] = {uninstallKey(command), cacheRecordBase + command.variables().get("PRODUCTCODE")};
+void deleteUninstallEntry(const MaintenanceNames& names) {
+    const std::string keys[] = {names.uninstallKey, names.cacheRecordKey};
     for (const registry::Hive hive : {registry::Hive::LocalMachine, registry::Hive::CurrentUser})
         for (const std::string& key : keys) {
             try {
@@ -312,19 +329,31 @@ void deleteUninstallEntry(const script::ActionContext& command) {
         }
 }
 
+// Skipped, with LASTERROR saying why, when the variables cannot name the cache folder, the
+// uninstall entry or the cache record.
 void keepMaintenanceState(script::ActionContext& command, RunMode mode) {
-    const std::string cache =
-        script::applicationDataFolder(allUsersChosen(command)) + command.variables().get("REVISIONCODE") + "\\";
+    const script::VariableStore& variables = command.variables();
+    const auto named = maintenanceNames(script::applicationDataFolder(allUsersChosen(command)),
+                                        variables.get("REVISIONCODE"), variables.get("TITLE"),
+                                        variables.get("PRODUCTCODE"));
+    if (const std::string* reason = std::get_if<std::string>(&named)) {
+        const char* what = mode == RunMode::install ? "written" : "removed";
+        command.variables().set("LASTERROR", std::string("The maintenance cache and the uninstall entry were not ") +
+                                                 what + ": " + *reason);
+        return;
+    }
+    const MaintenanceNames& names = std::get<MaintenanceNames>(named);
+    const std::string& cache = names.cacheFolder;
     const std::string advertisedFolder = cache + "__ad";
     if (mode == RunMode::advertise) platform::createFolderWithParents(advertisedFolder);
     else if (platform::folderExists(advertisedFolder)) platform::removeFolder(advertisedFolder);
 
     if (mode == RunMode::install) {
         fillCache(command, cache);
-        writeUninstallEntry(command, cache);
+        writeUninstallEntry(command, names);
     } else {
         if (mode == RunMode::remove) emptyCache(command, cache);
-        deleteUninstallEntry(command);
+        deleteUninstallEntry(names);
     }
 }
 
@@ -338,6 +367,7 @@ void applyChanges(script::ActionContext& command, bool patch) {
     findMaintenanceSourceFolder(command);
     if (!sourcesPresent(command, patch) && !locateSources(command)) {
         command.variables().set("LASTERROR", launcher::message(sourcesMissingMessage));
+        command.state().installerExitCode = msiexecExitCode(InstallerRunResult::cancelled);
         if (!command.text(resultParameter).empty())
             command.setResult(command.resultReference(resultParameter), "CANCEL");
         return;
@@ -362,6 +392,7 @@ void applyChanges(script::ActionContext& command, bool patch) {
     }
 
     if (!outcome.errorText.empty()) command.variables().set("LASTERROR", outcome.errorText);
+    command.state().installerExitCode = msiexecExitCode(outcome.result);
     if (!command.text(resultParameter).empty())
         command.setResult(command.resultReference(resultParameter), resultText(outcome.result));
     if (outcome.result == InstallerRunResult::restartNeeded) command.variables().set("REBOOTCOMPUTER", "TRUE");

@@ -136,11 +136,6 @@ const std::string* variableValue(const NameValuePairs& variables, std::string_vi
     return nullptr;
 }
 
-bool allUsersChosen(const InstallerRunBlock& run) {
-    const std::string* value = variableValue(run.variables, "ALLUSERS");
-    return value && *value == "TRUE";
-}
-
 // Without the variable store: line breaks restored and doubled backslashes reduced, a leading
 // pair of a network path kept.
 std::string plainPathForm(std::string_view text) {
@@ -293,7 +288,7 @@ void removeProduct(InstallerRunBlock& run, const RunFolders& folders) {
     }
     const auto setProperty = installerFunction<MsiSetPropertyAFunction>("MsiSetPropertyA");
     auto set = [&](const char* name, const std::string& value) { setProperty(package, name, value.c_str()); };
-    set("ALLUSERS", allUsersChosen(run) ? "1" : "");
+    set("ALLUSERS", run.allUsers ? "1" : "");
     set("REMOVE", "ALL");
     set("SRCDIR", quotedIf(folders.quoteData, folders.dataFolder));
     set("SOURCELIST", sourceList(folders));
@@ -322,10 +317,8 @@ void performRun(InstallerRunBlock& run, std::string& propertyDataFile) {
     MessageHandlerSettings settings;
     settings.ownerWindow = run.ownerWindow;
     settings.lastErrorText = &run.lastInstallerErrorText;
-    for (const auto& [name, value] : run.variables) {
-        if (platform::equalsIgnoringCase(name, "SILENT")) settings.silent = platform::equalsIgnoringCase(value, "TRUE");
-        if (platform::equalsIgnoringCase(name, "TITLE")) settings.caption = value;
-    }
+    settings.silent = run.silent;
+    if (const std::string* title = variableValue(run.variables, "TITLE")) settings.caption = *title;
     setMessageHandlerSettings(settings);
     propertyDataFile = platform::addTrailingBackslash(platform::tempFolder()) + run.productCode;
     platform::writePrivateFile(propertyDataFile, propertyDataText(run, folders));
@@ -339,7 +332,7 @@ void performRun(InstallerRunBlock& run, std::string& propertyDataFile) {
     const ProgressCallback progress = dialogProgressCallback(&run.cancel);
     const HandlerInstallation handler(progress);
 
-    const bool allUsers = allUsersChosen(run);
+    const bool allUsers = run.allUsers;
     if (run.patch) {
         applyPatch(run, composePropertyString(RunKind::patch, allUsers, folders, run.patchSourceFolder));
     } else if (run.install) {
@@ -489,6 +482,9 @@ void executeInstallerRun(InstallerRunBlock& run) {
     } catch (const std::exception& failure) {
         run.error = true;
         run.errorText = failure.what();
+    } catch (...) {
+        // Whatever a callback threw, the run ends as a failure and the starter is told.
+        run.error = true;
     }
     if (run.error && run.errorText.empty()) run.errorText = run.lastInstallerErrorText;
     if (run.error && run.errorText.empty()) run.errorText = launcher::message(generalFailureMessage);

@@ -30,6 +30,11 @@ struct InstallerRunBlock {
     std::string dataFolder;         // DATADIR; rewritten to its short form
     std::string logPath;            // empty: no log
     unsigned long long ownerWindow = 0;
+    // As the starter decided them: the starter's wait blocks exactly when the message handler shows
+    // no box, and the installer installs for all users exactly when the maintenance state goes to
+    // the all-users places.
+    bool silent = false;
+    bool allUsers = false;
     // The path form of a value (variable references replaced, doubled backslashes reduced);
     // absent: line breaks restored and doubled backslashes reduced only.
     std::function<std::string(std::string_view)> pathForm;

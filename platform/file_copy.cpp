@@ -4,11 +4,22 @@
 #include <optional>
 #include <string>
 
+#include "platform/file_utils.h"
+#include "platform/platform_error.h"
+#include "platform/unique_file.h"
 #include "platform/windows_path.h"
 
 namespace fs = std::filesystem;
 
 namespace platform {
+namespace {
+
+std::string folderOf(std::string_view windowsPath) {
+    const std::size_t separator = windowsPath.rfind('\\');
+    return separator == std::string_view::npos ? std::string() : std::string(windowsPath.substr(0, separator + 1));
+}
+
+}  // namespace
 
 bool copyFile(std::string_view sourceWindowsPath, std::string_view targetWindowsPath) {
     const std::optional<std::string> source = toNativePath(sourceWindowsPath);
@@ -16,8 +27,20 @@ bool copyFile(std::string_view sourceWindowsPath, std::string_view targetWindows
     if (!source || !target || source->empty() || target->empty()) return false;
     std::error_code error;
     if (!fs::is_regular_file(*source, error)) return false;
-    if (fs::copy_file(*source, *target, fs::copy_options::overwrite_existing, error)) return true;
-    if (fs::is_regular_file(*target, error)) fs::remove(*target, error);
+    if (fs::exists(*target, error) && fs::equivalent(*source, *target, error)) return true;
+
+    std::string partial;
+    try {
+        partial = createUniqueFile(folderOf(targetWindowsPath), "~kel", ".tmp");
+    } catch (const PlatformError&) {
+        return false;
+    }
+    const std::optional<std::string> nativePartial = toNativePath(partial);
+    if (nativePartial && fs::copy_file(*source, *nativePartial, fs::copy_options::overwrite_existing, error)) {
+        fs::rename(*nativePartial, *target, error);
+        if (!error) return true;
+    }
+    deleteFile(partial);
     return false;
 }
 

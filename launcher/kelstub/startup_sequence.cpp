@@ -216,7 +216,8 @@ private:
                                 dataFolder};
         const script::RunResult result = script::runScript(session, services_.actions, services_.hooks);
         switch (result.outcome) {
-            case script::RunOutcome::Completed: return exit_code::completed;
+            case script::RunOutcome::Completed:
+                return result.installerExitCode != 0 ? result.installerExitCode : exit_code::completed;
             case script::RunOutcome::CompileFailed:
                 // The compiler's finding is never shown in a box; it goes to standard error.
                 reportToStandardError(script::CompileResult{result.commandPosition, result.message}.lineText());

@@ -46,6 +46,8 @@ Activity activityOf(const ScriptModel& script, std::size_t index) {
 
 }  // namespace
 
+bool isExecutorCommand(std::string_view name) { return ownCommands().contains(name); }
+
 std::vector<PlannedCommand> planCommands(const SetupDatabase& database, const ActionTable& actions) {
     const ScriptModel& script = database.script;
     std::vector<PlannedCommand> plan(script.commandCount());

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "script/mscriptexec/action_table.h"
@@ -41,5 +42,9 @@ struct PlannedCommand {
 };
 
 std::vector<PlannedCommand> planCommands(const SetupDatabase& database, const ActionTable& actions);
+
+// Whether the executor runs the command itself ("If", "Set Variable", "Label" ...) rather than
+// through the action table.
+bool isExecutorCommand(std::string_view name);
 
 }  // namespace script

@@ -12,13 +12,15 @@ enum class RunOutcome {
     CompileFailed,       // the script did not compile: nothing ran, nothing was shown
     NoInstallerPackage,  // neither the .msi nor the .msp is in the work folder: nothing ran
     Completed,           // the walk reached the end, or Terminate Install / a reboot action ended it
-    RuntimeError,        // an action or the walk raised an error: the runtime error report was made
+    RuntimeError,        // an error ended the walk: the runtime error report, or an action's own box, was shown
 };
 
 struct RunResult {
     RunOutcome outcome = RunOutcome::Completed;
     int commandPosition = -1;  // compile error: 0-based position; runtime error: 1-based line
     std::string message;       // the compiler's message, or the runtime error's text
+    // Completed: how the last installer run ended, as msiexec's exit code (0 when none ran).
+    int installerExitCode = 0;
 };
 
 // Runs the setup script of the session: preparation, then the walk, then the end-of-run clean-up.

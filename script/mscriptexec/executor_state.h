@@ -39,6 +39,17 @@ struct ExecutorState {
     // Set by an action that ends the walk normally ("Terminate Install", the reboot actions); the
     // executor checks it after every command.
     bool endWalk = false;
+    // The text of an error that was shown outside the runtime error report (a failed media step)
+    // and ends the walk; the run then ends as a runtime error does.
+    std::optional<std::string> endingError;
+    // How the last "Apply Changes" or "Apply Patch" ended, as msiexec's exit code: 0 success, 1602
+    // cancelled, 1603 failed, 3010 restart needed; 0 when none ran.
+    int installerExitCode = 0;
+
+    void endWalkOnError(std::string text) {
+        endWalk = true;
+        endingError = std::move(text);
+    }
 };
 
 }  // namespace script

@@ -48,7 +48,9 @@ RunResult ScriptWalk::run() {
             dispatch(flow_.index());
             if (state_.endWalk) break;
         }
-        return {RunOutcome::Completed, -1, {}};
+        if (state_.endingError)
+            return {RunOutcome::RuntimeError, static_cast<int>(flow_.position()), *state_.endingError};
+        return {RunOutcome::Completed, -1, {}, state_.installerExitCode};
     } catch (const std::exception& error) {
         reportRuntimeError(session_.environment.silent, flow_.position(), error.what());
         return {RunOutcome::RuntimeError, static_cast<int>(flow_.position()), error.what()};

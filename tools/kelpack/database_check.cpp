@@ -2,6 +2,7 @@
 
 #include "launcher/setup_database.h"
 #include "script/mscriptexec/compiler.h"
+#include "script/mscriptexec/guid_text.h"
 #include "script/mscriptexec/label_table.h"
 #include "script/mscriptexec/script_error.h"
 #include "script/mscriptexec/variable_store.h"
@@ -25,7 +26,7 @@ void checkParallelLists(const script::ScriptModel& script, const std::string& so
 }
 
 void checkGuid(const std::string& value, const char* what, const std::string& sourceName) {
-    if (!isBracedGuid(value))
+    if (!script::isBracedGuid(value))
         throw PackError(sourceName + ": the " + std::string(what) + " \"" + value + "\" is not a GUID in braces");
 }
 
@@ -61,9 +62,14 @@ std::vector<std::string> unknownActionWarnings(const script::SetupDatabase& data
     const script::ScriptModel& script = database.script;
     for (std::size_t position = 0; position < script.commandCount(); ++position) {
         const std::string& name = script.commandNames[position];
-        if (script.flags[position] == "C" || isBuiltInAction(name) || database.isPluginAction(name)) continue;
-        warnings.push_back(placeOf(position) + ": warning: \"" + name +
-                           "\" is neither a built-in action nor a plug-in action; the command will do nothing");
+        if (script.flags[position] == "C" || database.isPluginAction(name) || isCarriedOut(name)) continue;
+        if (isBuiltInAction(name))
+            warnings.push_back(placeOf(position) + ": warning: \"" + name +
+                               "\" is not carried out by this build of the setup program yet; the command will do "
+                               "nothing and sets no result variable");
+        else
+            warnings.push_back(placeOf(position) + ": warning: \"" + name +
+                               "\" is neither a built-in action nor a plug-in action; the command will do nothing");
     }
     return warnings;
 }

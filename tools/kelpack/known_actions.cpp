@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <iterator>
 
+#include "dialogs/uDlgAPI/dialog_actions.h"
+#include "installer/apply_changes.h"
+#include "script/actions/builtin_actions.h"
+#include "script/mscriptexec/command_plan.h"
+
 namespace kelpack {
 
 bool isBuiltInAction(std::string_view name) {
@@ -24,6 +29,18 @@ bool isBuiltInAction(std::string_view name) {
         "Install Assembly", "Generate Native Images", "Apply Changes", "Apply Patch",
     };
     return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+bool isCarriedOut(std::string_view name) {
+    // The same handlers the setup program registers.
+    static const script::ActionTable actions = [] {
+        script::ActionTable table;
+        script::registerBuiltInActions(table);
+        installer::registerInstallerActions(table);
+        dialogs::registerDialogActions(table, nullptr);
+        return table;
+    }();
+    return script::isExecutorCommand(name) || actions.find(name) != nullptr;
 }
 
 }  // namespace kelpack

@@ -147,6 +147,10 @@ BuildResult buildPackage(const fs::path& projectFolder, const fs::path& outputFo
     const fs::path splash = projectFolder / "setup.bmp";
     if (fs::exists(splash)) writeNativeFile(package / "setup.bmp", readNativeFile(splash));
     if (optionalFolder(projectFolder / "data")) copyFolder(projectFolder / "data", package / "data");
+    // The source marker: a file named after the product code tells modify and repair runs that
+    // this data folder holds the product's installation data.
+    fs::create_directories(package / "data");
+    writeNativeFile(package / "data" / database.productCode, "");
 
     staged.commit();
     return {fs::absolute(outputFolder).lexically_normal() / (name + ".exe"), warnings};

@@ -34,16 +34,12 @@
 #include <map>
 
 #include "platform/ascii_text.h"
+#include "script/mscriptexec/variable_store.h"
 #include "tools/kelpack/install_file_sources.h"
 #include "tools/kelpack/pack_error.h"
 
 namespace kelpack {
 namespace {
-
-bool isTrue(const std::string& text) {
-    const std::string upper = platform::asciiUpperCase(text);
-    return upper == "TRUE" || upper == "-1";
-}
 
 std::string reference(const std::string& property) { return "[" + property + "]"; }
 
@@ -107,7 +103,7 @@ private:
 
     void installFiles(const DeferredChange& change) {
         const std::vector<SourceFolder> folders =
-            installFileSources(change.parameter(1), isTrue(change.parameter(2)), projectFolder_);
+            installFileSources(change.parameter(1), script::textToBoolean(change.parameter(2)), projectFolder_);
         const std::string top = propertyDirectory(change, 1);
         std::map<std::string, std::string> directoryOf{{"", top}};
         std::size_t fileNumber = 0;
@@ -149,7 +145,7 @@ private:
             throw PackError("the value type \"" + change.parameter(2) +
                             "\" is none of REG_SZ, REG_EXPAND_SZ and REG_DWORD");
         PackageComponent& owner = component(change, "TARGETDIR");
-        owner.permanent = isTrue(change.parameter(6));
+        owner.permanent = script::textToBoolean(change.parameter(6));
         row("Registry", {"Registry", "Root", "Key", "Name", "Value", "Component_"},
             {"R" + change.key, rootText[0] - '0', reference(change.parameterProperty(1)),
              reference(change.parameterProperty(2)), data, owner.id});
@@ -172,8 +168,8 @@ private:
         const std::string owner = component(change, "TARGETDIR").id;
         const std::string value = reference(change.parameterProperty(1));
         row("Environment", {"Environment", "Name", "Value", "Component_"},
-            {"E" + change.key, (isTrue(change.parameter(4)) ? "=" : "=-") + change.parameter(1),
-             isTrue(change.parameter(3)) ? "[~];" + value : value, owner});
+            {"E" + change.key, (script::textToBoolean(change.parameter(4)) ? "=" : "=-") + change.parameter(1),
+             script::textToBoolean(change.parameter(3)) ? "[~];" + value : value, owner});
     }
 
     void createShortcut(const DeferredChange& change) {
@@ -188,7 +184,7 @@ private:
 
     void deleteFiles(const DeferredChange& change) {
         if (change.parameter(2).empty()) throw PackError("the file name or pattern (parameter 2) is empty");
-        const int mode = (isTrue(change.parameter(3)) ? 1 : 0) | (isTrue(change.parameter(4)) ? 2 : 0);
+        const int mode = (script::textToBoolean(change.parameter(3)) ? 1 : 0) | (script::textToBoolean(change.parameter(4)) ? 2 : 0);
         if (mode == 0) throw PackError("neither parameter 3 (on installation) nor 4 (on removal) is TRUE");
         const std::string owner = component(change, "TARGETDIR").id;
         row("RemoveFile", {"FileKey", "Component_", "FileName", "DirProperty", "InstallMode"},
@@ -200,7 +196,7 @@ private:
         const std::string owner = component(change, "TARGETDIR").id;
         row("MoveFile", {"FileKey", "Component_", "SourceName", "DestName", "SourceFolder", "DestFolder", "Options"},
             {"M" + change.key, owner, change.parameter(2), change.parameter(4), change.parameterProperty(1),
-             change.parameterProperty(2), isTrue(change.parameter(5)) ? 1 : 0});
+             change.parameterProperty(2), script::textToBoolean(change.parameter(5)) ? 1 : 0});
     }
 
     std::filesystem::path projectFolder_;

@@ -6,6 +6,7 @@
 
 #include "launcher/text_lines.h"
 #include "platform/ascii_text.h"
+#include "script/mscriptexec/guid_text.h"
 #include "tools/kelpack/pack_error.h"
 #include "tools/kelpack/source_text.h"
 
@@ -131,7 +132,7 @@ private:
 
     std::string takeGuid(const std::string& key) {
         const std::string value = take(key, true);
-        if (!isBracedGuid(value))
+        if (!script::isBracedGuid(value))
             throw error(key + " must be a GUID in braces, like {1F0C2B3A-4D5E-4F60-8172-93A4B5C6D7E8}");
         return platform::asciiUpperCase(value);
     }
@@ -167,15 +168,6 @@ private:
 };
 
 }  // namespace
-
-bool isBracedGuid(std::string_view text) {
-    if (text.size() != 38 || text.front() != '{' || text.back() != '}') return false;
-    for (std::size_t i = 1; i < 37; ++i) {
-        const bool dash = i == 9 || i == 14 || i == 19 || i == 24;
-        if (dash ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
-    }
-    return true;
-}
 
 ProjectFile parseProjectFile(std::string_view text, const std::string& fileName, ProjectKind kind) {
     return ProjectReader(fileName, kind).read(text);

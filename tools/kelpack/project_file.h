@@ -44,7 +44,4 @@ enum class ProjectKind { script, rawDatabase };
 // PackError naming `fileName` and the line.
 ProjectFile parseProjectFile(std::string_view text, const std::string& fileName, ProjectKind kind);
 
-// Whether a text is a GUID in braces: {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, hexadecimal digits.
-bool isBracedGuid(std::string_view text);
-
 }  // namespace kelpack

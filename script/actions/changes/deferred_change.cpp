@@ -33,7 +33,7 @@ bool mediaAvailable(ActionContext& command) {
         return true;
     } catch (const std::exception& error) {
         platform::showMessageBox(command.state().modelessWindow, error.what(), "Corvanta", platform::mb::ok);
-        command.state().endWalk = true;
+        command.state().endWalkOnError(error.what());
         return false;
     }
 }

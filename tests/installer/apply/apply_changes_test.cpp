@@ -8,11 +8,14 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "dialogs/uDlgAPI/progress_state.h"
 #include "installer/apply_changes.h"
+#include "installer/maintenance_names.h"
 #include "installer/uMSIThread.h"
+#include "installer/msi/product_registration.h"
 #include "installer/uMSIAPI.h"
 #include "launcher/uTrans.h"
 #include "platform/file_utils.h"
@@ -24,6 +27,7 @@
 #include "script/mscriptexec/predefined_variables.h"
 #include "script/mscriptexec/wait_step.h"
 #include "tests/installer/apply/apply_package.h"
+#include "tests/support/message_box_recorder.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/script_builder.h"
 
@@ -117,6 +121,7 @@ TEST_F(ApplyChanges, InstallWritesTheProductTheUninstallEntryAndTheCache) {
     const auto first = run(installScript());
     EXPECT_EQ(first.variables.get("RESULT"), "COMPLETE");
     EXPECT_EQ(first.variables.get("LASTERROR"), "");
+    EXPECT_EQ(first.result.installerExitCode, 0);
     EXPECT_EQ(applytest::readNative(targetFolder + "core.txt"), "core\n");
     EXPECT_EQ(applytest::readNative(targetFolder + "extra.txt"), "extra\n");
     EXPECT_EQ(productState(), INSTALLSTATE_DEFAULT);
@@ -165,6 +170,7 @@ TEST_F(ApplyChanges, MaintenanceWithoutSourcesInASilentRunIsCancelled) {
     const auto again = run(installScript());
     EXPECT_EQ(again.variables.get("RESULT"), "CANCEL");
     EXPECT_EQ(again.variables.get("LASTERROR"), launcher::message(18));
+    EXPECT_EQ(again.result.installerExitCode, 1602) << "msiexec's code for a cancelled installation";
 }
 
 TEST_F(ApplyChanges, RemoveTakesBackTheProductTheEntryAndTheCache) {
@@ -194,6 +200,7 @@ TEST_F(ApplyChanges, AFailingInstallationReportsErrorWithItsText) {
     const auto failed = run(installScript());
     EXPECT_EQ(failed.variables.get("RESULT"), "ERROR");
     EXPECT_EQ(failed.variables.get("LASTERROR"), "Fatal error during installation");
+    EXPECT_EQ(failed.result.installerExitCode, 1603) << "msiexec's code for a failed installation";
     EXPECT_FALSE(registry::keyExists(productRoot(), uninstallKey));
     EXPECT_FALSE(platform::folderExists(cacheFolder()));
     EXPECT_NE(productState(), INSTALLSTATE_DEFAULT);
@@ -204,6 +211,7 @@ TEST_F(ApplyChanges, ARestartRequestGivesRebootAndRebootComputer) {
     const auto restart = run(installScript());
     EXPECT_EQ(restart.variables.get("RESULT"), "REBOOT");
     EXPECT_EQ(restart.variables.get("REBOOTCOMPUTER"), "TRUE");
+    EXPECT_EQ(restart.result.installerExitCode, 3010);
     EXPECT_TRUE(registry::keyExists(productRoot(), uninstallKey)) << "a restart is a success";
 }
 
@@ -239,6 +247,94 @@ TEST_F(ApplyChanges, WebMediaFetchesTheOfflineDataFirstAndMarksTheCache) {
     };
     EXPECT_EQ(valueOf("AFTER"), "");
     EXPECT_EQ(valueOf("RESULT"), "");
+    EXPECT_EQ(failed.result.outcome, script::RunOutcome::RuntimeError) << "an end by error is no completed run";
+    EXPECT_FALSE(failed.result.message.empty());
+}
+
+// The cache folder, the uninstall entry and the cache record are named by variables a command line
+// can change; a value that is no single name must not widen them to other products' places.
+TEST_F(ApplyChanges, ARemovalWithAnOddRevisionCodeTitleOrProductCodeTouchesNothingElse) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"REVISIONCODE=", "the revision code \"\" is not a GUID in braces"},
+        {"REVISIONCODE=..", "the revision code \"..\" is not a GUID in braces"},
+        {"TITLE=", "the title is empty"},
+        {"TITLE=Other\\..", "the title \"Other\\..\" contains a backslash"},
+    };
+    const std::string otherEntry = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Other Product";
+    const std::string otherRecord = "SOFTWARE\\Halvecor\\Corvanta\\Ident.Cache\\{11111111-2222-3333-4444-555555555555}";
+    for (const auto& [assignment, reason] : cases) {
+        ASSERT_EQ(run(installScript()).variables.get("RESULT"), "COMPLETE") << assignment;
+        const std::string otherFile = cacheFolder() + "..\\other-program\\settings.ini";
+        platform::createFolderWithParents(cacheFolder() + "..\\other-program");
+        platform::writeFile(otherFile, "another program's settings");
+        registry::writeValue(productRoot(), otherEntry, "DisplayName", registry::Value::string("Other Product"));
+        registry::writeValue(productRoot(), otherRecord, "", registry::Value::string("C:\\elsewhere\\"));
+
+        ScriptBuilder::Options options;
+        options.arguments = {assignment};
+        const auto removal = run(installScript(true, "FALSE", "TRUE"), options);
+        EXPECT_EQ(removal.variables.get("RESULT"), "COMPLETE") << assignment;
+        EXPECT_EQ(removal.variables.get("LASTERROR"),
+                  std::string("The maintenance cache and the uninstall entry were not removed: ") + reason);
+        EXPECT_EQ(platform::readFile(otherFile), "another program's settings") << assignment;
+        EXPECT_TRUE(registry::keyExists(productRoot(), otherEntry)) << assignment;
+        EXPECT_TRUE(registry::keyExists(productRoot(), otherRecord)) << assignment;
+        EXPECT_TRUE(platform::folderExists(cacheFolder())) << assignment << ": the cache is kept, not guessed at";
+        registry::deleteKey(productRoot(), uninstallKey);
+        platform::deleteFolderContents(cacheFolder());
+        platform::removeFolder(cacheFolder());
+    }
+}
+
+TEST(MaintenanceNames, EveryNameMustBeOneNonEmptyName) {
+    const std::string revision = "{F0E1D2C3-B4A5-9687-7869-5A4B3C2D1E0F}", product = "{0C0A1B2C-3D4E-5F60-7182-93A4B5C6D7E8}";
+    const auto reasonFor = [&](const std::string& revisionCode, const std::string& title, const std::string& productCode) {
+        const auto named = installer::maintenanceNames("C:\\AppData\\", revisionCode, title, productCode);
+        const std::string* reason = std::get_if<std::string>(&named);
+        return reason ? *reason : std::string();
+    };
+    EXPECT_EQ(reasonFor(revision, "My App", product), "");
+    EXPECT_EQ(reasonFor("{F0E1D2C3-B4A5-9687-7869-5A4B3C2D1E0}", "My App", product),
+              "the revision code \"{F0E1D2C3-B4A5-9687-7869-5A4B3C2D1E0}\" is not a GUID in braces");
+    EXPECT_EQ(reasonFor(revision, "My App", ""), "the product code \"\" is not a single name");
+    EXPECT_EQ(reasonFor(revision, "My App", ".."), "the product code \"..\" is not a single name");
+    EXPECT_EQ(reasonFor(revision, "My App", "{A}\\B"), "the product code \"{A}\\B\" is not a single name");
+
+    const auto names = std::get<installer::MaintenanceNames>(
+        installer::maintenanceNames("C:\\AppData\\", revision, "My App", product));
+    EXPECT_EQ(names.cacheFolder, "C:\\AppData\\" + revision + "\\");
+    EXPECT_EQ(names.uninstallKey, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\My App");
+    EXPECT_EQ(names.cacheRecordKey, "SOFTWARE\\Halvecor\\Corvanta\\Ident.Cache\\" + product);
+}
+
+// "-1" is true for ALLUSERS as for every switch: the installer then installs for all users, where
+// the uninstall entry and the cache go too.
+TEST_F(ApplyChanges, AllUsersMinusOneInstallsForAllUsersLikeItsEntry) {
+    ScriptBuilder::Options options;
+    options.arguments = {"ALLUSERS=-1"};
+    const auto installed = run(installScript(), options);
+    ASSERT_EQ(installed.variables.get("RESULT"), "COMPLETE") << installed.variables.get("LASTERROR");
+    const std::string productKey =
+        std::string(installer::productsKey) + "\\{0C0A1B2C-3D4E-5F60-7182-93A4B5C6D7E8}";
+    EXPECT_TRUE(registry::keyExists(registry::Hive::LocalMachine, productKey));
+    EXPECT_FALSE(registry::keyExists(registry::Hive::CurrentUser, productKey));
+    EXPECT_TRUE(registry::keyExists(registry::Hive::LocalMachine, uninstallKey));
+}
+
+// A script may turn silent mode on with "-1": the installer's messages then show no box either, so
+// that the wait that blocks on the installer never meets a box waiting for it.
+TEST_F(ApplyChanges, SilentMinusOneInAWizardRunShowsNoInstallerBox) {
+    const auto probe = run(ScriptBuilder());
+    (void)probe;
+    sandbox.writeFile(targetFolder.substr(0, targetFolder.size() - 1), "in the way");
+    MessageBoxRecorder boxes;
+    ScriptBuilder script = installScript();
+    script.commands().insert(script.commands().begin(), {"Set Variable", {"SILENT", "-1"}});
+    ScriptBuilder::Options options;
+    options.silent = false;
+    const auto failed = run(script, options);
+    EXPECT_EQ(failed.variables.get("RESULT"), "ERROR");
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
 }
 
 // The GUI's event queue while the installer runs: once the installer has started (its log

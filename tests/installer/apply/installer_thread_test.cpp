@@ -118,6 +118,17 @@ class InstallerRun : public ::testing::Test {
 protected:
     InstallerRun() { sandbox.setEnv("CORVANTA_MACHINE_STORE_WRITABLE", "1"); }
 
+    // A silent installation of a package file that is no installer package.
+    static void installWithABrokenPackage(installer::InstallerRunBlock& run) {
+        platform::createFolderWithParents("C:\\work");
+        platform::writeFile("C:\\work\\setup.msi", "not a package");
+        run.packagePath = "C:\\work\\setup.msi";
+        run.productCode = "{11111111-2222-3333-4444-555555555555}";
+        run.dataFolder = "C:\\media\\data\\";
+        run.install = true;
+        run.silent = true;
+    }
+
     testsupport::Sandbox sandbox;
 };
 
@@ -148,20 +159,26 @@ TEST_F(InstallerRun, ThePropertyDataFileIsPrivateDuringTheRunAndGoneAfter) {
 }
 
 TEST_F(InstallerRun, APackageThatIsNoInstallerPackageEndsWithAnErrorText) {
-    platform::createFolderWithParents("C:\\work");
-    platform::writeFile("C:\\work\\setup.msi", "not a package");
     installer::InstallerRunBlock run;
-    run.packagePath = "C:\\work\\setup.msi";
-    run.productCode = "{11111111-2222-3333-4444-555555555555}";
-    run.dataFolder = "C:\\media\\data\\";
-    run.install = true;
-    run.variables = {{"SILENT", "true"}};
+    installWithABrokenPackage(run);
     installer::TMSIThread thread(run);
     thread.thread().waitUntilFinished();
     EXPECT_TRUE(run.finished);
     EXPECT_TRUE(run.error);
     EXPECT_FALSE(run.errorText.empty());
     EXPECT_NE(run.errorText.back(), '.');
+}
+
+// Whatever leaves the run, it ends finished and failed, so that its starter stops waiting.
+TEST_F(InstallerRun, ARunThatThrowsSomethingOtherThanAnErrorStillFinishesAsAFailure) {
+    installer::InstallerRunBlock run;
+    installWithABrokenPackage(run);
+    run.writeQueuedProperties = [](const std::string&) { throw 42; };
+    installer::TMSIThread thread(run);
+    thread.thread().waitUntilFinished();
+    EXPECT_TRUE(run.finished);
+    EXPECT_TRUE(run.error);
+    EXPECT_EQ(run.errorText, "General setup failure");
 }
 
 TEST_F(InstallerRun, TheLogStartsWithTheBannerInUtf16AndTheInstallersLinesFollow) {
@@ -173,7 +190,7 @@ TEST_F(InstallerRun, TheLogStartsWithTheBannerInUtf16AndTheInstallersLinesFollow
     run.install = true;
     run.advertise = true;
     run.logPath = "C:\\logs\\deep\\setup.log";
-    run.variables = {{"SILENT", "TRUE"}};
+    run.silent = true;
     installer::executeInstallerRun(run);
     EXPECT_FALSE(run.error) << run.errorText;
     const std::string log = platform::readFile(run.logPath);

@@ -1,0 +1,132 @@
+// A product's life through its setup program: installed from the package, modified from the package
+// and from the maintenance cache, and removed with its uninstall entry's command, as a user (or a
+// deployment tool) would run them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/registry/registry.h"
+#include "platform/windows_path.h"
+#include "tests/e2e/setup_package.h"
+#include "tests/support/sandbox.h"
+
+namespace fs = std::filesystem;
+namespace registry = platform::registry;
+
+namespace {
+
+constexpr const char* productCode = "{3E2E0001-0000-4000-8000-000000000001}";
+constexpr const char* uninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\E2E Product";
+
+std::string installFiles(const std::string& source, const std::string& target) {
+    std::string command = "Install Files\n    " + source + "\n    FALSE\n    " + target + "\n";
+    for (int i = 0; i < 9; ++i) command += "    FALSE\n";
+    return command;
+}
+
+// Two features; MINIMUM=TRUE on the command line switches the documents off. A removal run (the
+// uninstall entry's command) removes the product.
+std::string twoFeatureScript(const std::string& targetFolder) {
+    return "Define Component\n    Program\n    TRUE\n    The program.\n"
+           "Define Component\n    Docs\n    TRUE\n    The documents.\n"
+           "If\n    MINIMUM\n    0\n    TRUE\n    FALSE\n"
+           "Set Component State\n    Docs\n    FALSE\n"
+           "End\n"
+           "Set Variable\n    TARGETDIR\n    " + targetFolder + "\n"
+           "If\n    REMOVE\n    0\n    TRUE\n    FALSE\n"
+           "Apply Changes\n    |\n    RESULT\n    FALSE\n    TRUE\n"
+           "Else\n"
+           "Get Component State\n    Program\n    WANTPROGRAM\n"
+           "If\n    WANTPROGRAM\n    0\n    TRUE\n    FALSE\n" +
+           installFiles("support\\app", "$TARGETDIR$app") +
+           "End\n"
+           "Get Component State\n    Docs\n    WANTDOCS\n"
+           "If\n    WANTDOCS\n    0\n    TRUE\n    FALSE\n" +
+           installFiles("support\\docs", "$TARGETDIR$docs") +
+           "End\n"
+           "Apply Changes\n    |\n    RESULT\n    TRUE\n    FALSE\n"
+           "End\n" +
+           e2e::reportScript({"RESULT", "LASTERROR"});
+}
+
+class ProductLife : public ::testing::Test {
+protected:
+    ProductLife() { sandbox.setEnv("CORVANTA_MACHINE_STORE_WRITABLE", "1"); }
+
+    // Where the product's uninstall entry is: per machine when run as root, else per user.
+    std::optional<std::string> uninstallValue(const char* name) const {
+        for (const auto hive : {registry::Hive::LocalMachine, registry::Hive::CurrentUser})
+            if (const auto value = registry::readValue(hive, uninstallKey, name)) return value->asString();
+        return std::nullopt;
+    }
+
+    std::string installed(const std::string& relative) const { return sandbox.root() + "/Maint/" + relative; }
+
+    testsupport::Sandbox sandbox;
+};
+
+TEST_F(ProductLife, ModifyFromThePackageAndFromTheCacheThenRemoveWithTheUninstallEntry) {
+    e2e::Project project;
+    project.script = twoFeatureScript("C:\\Maint\\");
+    project.supportFiles = {{"app/hello.txt", "hello\n"}, {"docs/readme.txt", "read me\n"}};
+    const e2e::Package package(sandbox, project);
+    EXPECT_TRUE(fs::exists(package.file(std::string("data/") + productCode))) << "the source marker";
+
+    e2e::ProgramRun run = package.run({"/s"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(package.report().at("RESULT"), "COMPLETE") << package.report().at("LASTERROR");
+    EXPECT_TRUE(fs::exists(installed("app/hello.txt")));
+    EXPECT_TRUE(fs::exists(installed("docs/readme.txt")));
+
+    // Modify from the package: it finds its sources in its own data folder.
+    fs::remove(package.file("report.txt"));
+    run = package.run({"/s", "MINIMUM=TRUE"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(package.report().at("RESULT"), "COMPLETE") << package.report().at("LASTERROR");
+    EXPECT_TRUE(fs::exists(installed("app/hello.txt"))) << "the feature kept";
+    EXPECT_FALSE(fs::exists(installed("docs/readme.txt"))) << "the feature switched off";
+
+    // Modify from the maintenance cache (the uninstall entry's ModifyPath), its sources pointed at
+    // the cache's data folder as a user answering the folder prompt would.
+    const auto modifyPath = uninstallValue("ModifyPath");
+    ASSERT_TRUE(modifyPath);
+    const std::string cachedProgram = *platform::toNativePath(*modifyPath);
+    const std::string cache = fs::path(cachedProgram).parent_path().string();
+    sandbox.writeFile(cache + "/data/" + productCode, "");
+    run = e2e::runProgram(cachedProgram, {"/s"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(e2e::readReport(cache + "/report.txt").at("RESULT"), "COMPLETE");
+    for (const char* file : {"setup.exe", "setup.msi", "setup.res", "kel.dll", "msi.dll"})
+        EXPECT_GT(fs::file_size(cache + "/" + file), 0u) << file << " survives a run of the cached program";
+
+    // Remove with the uninstall entry's command.
+    const auto uninstall = uninstallValue("UninstallString");
+    ASSERT_TRUE(uninstall);
+    const std::string quoted = "\"" + *modifyPath + "\"";
+    ASSERT_EQ(uninstall->substr(0, quoted.size()), quoted);
+    run = e2e::runProgram(cachedProgram, {"REMOVE=TRUE", "MODIFY=FALSE", "/s"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_FALSE(fs::exists(installed("app/hello.txt")));
+    EXPECT_FALSE(uninstallValue("UninstallString"));
+    EXPECT_FALSE(fs::exists(cache));
+}
+
+// Deployment tools read the exit code: a script that ran to its end after a failed installation
+// says so with msiexec's code 1603, of which a Linux exit status keeps the low eight bits.
+TEST_F(ProductLife, AFailedInstallationEndsWithMsiexecsCode) {
+    e2e::Project project;
+    project.script = twoFeatureScript("C:\\Blocked\\");
+    project.supportFiles = {{"app/hello.txt", "hello\n"}, {"docs/readme.txt", "read me\n"}};
+    const e2e::Package package(sandbox, project);
+    sandbox.writeFile(sandbox.root() + "/Blocked", "a file where the installation folder must go");
+
+    const e2e::ProgramRun run = package.run({"/s"});
+    EXPECT_EQ(run.exitCode, 1603 % 256) << run.errors;
+    EXPECT_EQ(package.report().at("RESULT"), "ERROR");
+    EXPECT_FALSE(uninstallValue("UninstallString"));
+}
+
+}  // namespace

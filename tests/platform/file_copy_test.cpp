@@ -1,0 +1,64 @@
+#include "platform/file_copy.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/support/sandbox.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string contentOf(const std::string& nativePath) {
+    std::ifstream in(nativePath, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(FileCopyTest, CopiesAndReplacesWithTheSourcesModeLeavingNoPartialFile) {
+    testsupport::Sandbox sandbox;
+    const std::string source = sandbox.writeFile(sandbox.root() + "/from/setup.exe", "new program");
+    ::chmod(source.c_str(), 0755);
+    const std::string target = sandbox.writeFile(sandbox.root() + "/to/setup.exe", "old program, longer");
+    ::chmod(target.c_str(), 0600);
+
+    ASSERT_TRUE(platform::copyFile("C:\\from\\setup.exe", "C:\\to\\setup.exe"));
+    EXPECT_EQ(contentOf(target), "new program");
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0755));
+    EXPECT_EQ(std::distance(fs::directory_iterator(sandbox.root() + "/to"), fs::directory_iterator()), 1);
+}
+
+// The cached setup program fills its own cache: every file is copied onto itself.
+TEST(FileCopyTest, AFileCopiedOntoItselfIsKept) {
+    testsupport::Sandbox sandbox;
+    const std::string file = sandbox.writeFile(sandbox.root() + "/cache/setup.exe", "the cached program");
+    fs::create_symlink(sandbox.root() + "/cache", sandbox.root() + "/link");
+
+    EXPECT_TRUE(platform::copyFile("C:\\cache\\setup.exe", "C:\\cache\\setup.exe"));
+    EXPECT_TRUE(platform::copyFile("C:\\cache\\setup.exe", "C:\\link\\setup.exe"));
+    EXPECT_TRUE(platform::copyFile("C:\\cache\\setup.exe", "C:\\CACHE\\SETUP.EXE"));
+    EXPECT_EQ(contentOf(file), "the cached program");
+}
+
+TEST(FileCopyTest, AFailedCopyLeavesTheTargetAsItWas) {
+    testsupport::Sandbox sandbox;
+    sandbox.writeFile(sandbox.root() + "/from/setup.exe", "new program");
+    fs::create_directories(sandbox.root() + "/from/folder");
+    const std::string target = sandbox.writeFile(sandbox.root() + "/to/setup.exe", "old program");
+    fs::create_directories(sandbox.root() + "/to/occupied/inside");
+
+    EXPECT_FALSE(platform::copyFile("C:\\from\\missing.exe", "C:\\to\\setup.exe"));
+    EXPECT_FALSE(platform::copyFile("C:\\from\\folder", "C:\\to\\setup.exe"));
+    EXPECT_FALSE(platform::copyFile("C:\\from\\setup.exe", "C:\\to\\occupied"));
+    EXPECT_FALSE(platform::copyFile("C:\\from\\setup.exe", "C:\\absent\\setup.exe"));
+    EXPECT_EQ(contentOf(target), "old program");
+    EXPECT_TRUE(fs::is_directory(sandbox.root() + "/to/occupied/inside"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(sandbox.root() + "/to"), fs::directory_iterator()), 2)
+        << "no partial file is left beside the target";
+}
+
+}  // namespace
