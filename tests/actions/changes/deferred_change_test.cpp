@@ -57,9 +57,10 @@ protected:
         script::takeQueuedProperties();
     }
 
-    ScriptBuilder::Run run(const ScriptBuilder& script) {
+    ScriptBuilder::Run run(const ScriptBuilder& script,
+                           script::RunOutcome expected = script::RunOutcome::Completed) {
         auto result = script.run(sandbox, options);
-        EXPECT_EQ(result.result.outcome, script::RunOutcome::Completed) << result.result.message;
+        EXPECT_EQ(result.result.outcome, expected) << result.result.message;
         return result;
     }
 
@@ -130,7 +131,8 @@ TEST_F(DeferredChanges, AFailingWebMediaFetchIsShownAndEndsTheScript) {
     script.add("Install Files", installFiles());
     script.commands().back().mediaFolder = "WEB1\\";
     script.add("Set Variable", {"AFTER", "reached"});
-    const auto result = run(script);
+    // An end by error, not a completed run: the setup program exits with 2.
+    const auto result = run(script, script::RunOutcome::RuntimeError);
 
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "web media is not available in this build: WEB1\\");
