@@ -178,7 +178,8 @@ TEST_F(WizardPages, HandlerErrorEndsTheScriptWithTheReportOfTheWaitingPage) {
     robot.then([](dialogs::TPoolTemplate& page) {
         auto* list = qobject_cast<QListWidget*>(testsupport::control(page, "Checks").widget());
         ASSERT_NE(list, nullptr);
-        list->setCurrentRow(0);
+        // The error stays inside the handler: nothing comes out of Qt's signal.
+        EXPECT_NO_THROW(list->setCurrentRow(0));
     });
     MessageBoxRecorder boxes;
 
