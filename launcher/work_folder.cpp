@@ -5,10 +5,12 @@
 
 namespace launcher {
 
-std::string createWorkFolder(const std::string& tempFolder) {
-    const std::string parent = platform::addTrailingBackslash(tempFolder);
+std::string createWorkFolder(const std::string& tempFolder) { return createNumberedPrivateFolder(tempFolder, "kel"); }
+
+std::string createNumberedPrivateFolder(const std::string& parent, const std::string& prefix) {
+    const std::string folder = platform::addTrailingBackslash(parent);
     for (unsigned long long n = 1;; ++n) {
-        const std::string candidate = parent + "kel" + std::to_string(n);
+        const std::string candidate = folder + prefix + std::to_string(n);
         if (platform::createNewPrivateFolder(candidate) == platform::NewFolderResult::Created) return candidate + "\\";
     }
 }

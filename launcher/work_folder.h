@@ -10,6 +10,9 @@ namespace launcher {
 // platform::PlatformError when a folder cannot be created for another reason.
 std::string createWorkFolder(const std::string& tempFolder);
 
+// The same for other private folders of a run: parent + prefix + N for the first free N.
+std::string createNumberedPrivateFolder(const std::string& parent, const std::string& prefix);
+
 // Deletes the folder's contents three times over (files released late by the last commands go
 // on a later pass), then the folder itself. Nothing happens for an empty path or a missing folder.
 void removeWorkFolder(const std::string& workFolder);

@@ -10,11 +10,11 @@ struct DisplayFacts {
     unsigned bitsPerPixel = 0;  // colour depth
 };
 
-// Where the facts come from. Without a display every value is 0; the GUI installs a provider
-// that asks its screen.
+// Where the facts come from. The GUI installs a provider that asks its screen; without one the
+// facts come from the X display named by DISPLAY, also in silent runs, and are 0 when there is none.
 using DisplayProvider = std::function<DisplayFacts()>;
 
-// Replaces the provider; an empty one restores the default (no display).
+// Replaces the provider; an empty one restores the default (the X display, if any).
 void setDisplayProvider(DisplayProvider provider);
 
 DisplayFacts primaryDisplay();

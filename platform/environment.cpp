@@ -21,6 +21,11 @@ std::optional<std::string> environmentVariable(std::string_view name) {
     return std::nullopt;
 }
 
+void setEnvironmentVariable(const std::string& name, const std::optional<std::string>& value) {
+    if (value) ::setenv(name.c_str(), value->c_str(), 1);
+    else ::unsetenv(name.c_str());
+}
+
 std::optional<std::string> expandEnvironmentStrings(std::string_view text, std::size_t capacity) {
     std::string result;
     std::size_t position = 0;

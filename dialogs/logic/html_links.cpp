@@ -167,7 +167,9 @@ HotSpotAction classifyHotSpot(std::string_view link, const std::function<std::st
     const std::string upperLink = platform::asciiUpperCase(link);
     // A colon at the first or second character is a drive letter, not a scheme.
     if (colon == std::string_view::npos || colon < 2 || contains(upperLink, "FILE:")) return fileHotSpot(link, expandRelative);
-    if (contains(upperLink, "MAILTO:") || contains(upperLink, "HTTP:")) {
+    // Secure web links go to the desktop's browser like plain ones; the viewer cannot fetch them.
+    const bool webOrMail = contains(upperLink, "MAILTO:") || contains(upperLink, "HTTP:") || contains(upperLink, "HTTPS:");
+    if (webOrMail) {
         HotSpotAction action;
         action.kind = HotSpotAction::Kind::OpenWithSystem;
         action.file = std::string(link);

@@ -71,7 +71,11 @@ void displayDialog(script::ActionContext& command, DialogPages* pages) {
     }
 
     const std::string result = resultText(code);
-    if (code != notModalCode) state.dialogResult = result;
+    // WIZARD holds the result of the last modal display, whatever result variable the command names.
+    if (code != notModalCode) {
+        state.dialogResult = result;
+        command.variables().define("WIZARD", result);
+    }
     if (!result.empty()) command.setResult(command.resultVariable(resultVariableLine), result);
 }
 

@@ -18,6 +18,7 @@
 #include "dialogs/rtf_document.h"
 #include "dialogs/uDlgAPI/progress_state.h"
 #include "dialogs/uImageListPool/feature_state_menu.h"
+#include "dialogs/uPool/handler_guard.h"
 #include "launcher/uTrans.h"
 #include "platform/ascii_text.h"
 #include "platform/file_utils.h"
@@ -303,6 +304,7 @@ void DialogRegistry::prepareControl(TPoolTemplate& page, FormControl& control, c
         case ControlKind::Memo:
         case ControlKind::RichEdit:
             control.setReadOnly(true);
+            if (control.kind() == ControlKind::RichEdit) control.setProperty("ScrollBars", "ssBoth");
             loadDocument(control, control.kind() == ControlKind::RichEdit);
             break;
         case ControlKind::CheckBox:
@@ -468,6 +470,7 @@ long long DialogRegistry::show(const std::string& key, bool modal) {
 
     // The new page appears before the old one goes, so that the step does not flicker.
     target->setCloseAllowed(false);
+    target->runShowSteps();
     target->show();
     if (lastShown_ && lastShown_ != target) {
         lastShown_->setCloseAllowed(true);
@@ -482,8 +485,10 @@ long long DialogRegistry::show(const std::string& key, bool modal) {
     long long result = 0;
     if (modal) {
         target->setResultCode(result_code::pending);
-        while (target->resultCode() == result_code::pending)
+        while (target->resultCode() == result_code::pending) {
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            rethrowHandlerError();
+        }
         result = target->resultCode();
         currentKey_.clear();
     } else {

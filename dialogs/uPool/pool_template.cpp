@@ -22,6 +22,7 @@
 #include "dialogs/uDlgAPI/progress_state.h"
 #include "dialogs/uImageListPool/feature_state_menu.h"
 #include "dialogs/uPool/dialog_registry.h"
+#include "dialogs/uPool/handler_guard.h"
 #include "launcher/uTrans.h"
 #include "platform/ascii_text.h"
 #include "platform/child_process.h"
@@ -170,10 +171,10 @@ TPoolTemplate::TPoolTemplate() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHi
     setFont(font);
     tick_ = new QTimer(this);
     tick_->setInterval(tickMilliseconds);
-    connect(tick_, &QTimer::timeout, this, [this] { onTick(); });
+    connect(tick_, &QTimer::timeout, this, [this] { runGuarded([this] { onTick(); }); });
     metaTimer_ = new QTimer(this);
     metaTimer_->setSingleShot(true);
-    connect(metaTimer_, &QTimer::timeout, this, [this] { onMetaTimer(); });
+    connect(metaTimer_, &QTimer::timeout, this, [this] { runGuarded([this] { onMetaTimer(); }); });
 }
 
 TPoolTemplate::~TPoolTemplate() {
@@ -184,7 +185,7 @@ std::unique_ptr<TPoolTemplate> TPoolTemplate::create(const std::string& definiti
     std::unique_ptr<TPoolTemplate> page(new TPoolTemplate());
     TPoolTemplate* host = page.get();
     host->loaded_ = loadFormFile(definitionPath, *host, [host](FormControl& control, ControlEvent event, QPoint point) {
-        host->onControlEvent(control, event, point);
+        runGuarded([&] { host->onControlEvent(control, event, point); });
     });
     host->designCaption_ = host->loaded_.form->text();
     for (const auto& [controlName, binding] : host->loaded_.eventBindings) {
@@ -199,7 +200,7 @@ std::unique_ptr<TPoolTemplate> TPoolTemplate::create(const std::string& definiti
         if (!viewer) continue;
         viewer->setOpenLinks(false);
         connect(viewer, &QTextBrowser::anchorClicked, host,
-                [host, viewer](const QUrl& link) { host->onHotSpot(*viewer, link); });
+                [host, viewer](const QUrl& link) { runGuarded([&] { host->onHotSpot(*viewer, link); }); });
     }
     host->modeless_ = false;
     host->tick_->start();
@@ -424,11 +425,20 @@ void TPoolTemplate::fillComponentCheckList(FormControl& checkList) {
     applyingCheckMarks_ = false;
 }
 
-void TPoolTemplate::loadHtmlPage(QTextBrowser& viewer, const std::string& windowsPath) {
+void TPoolTemplate::loadHtmlPage(QTextBrowser& viewer, const std::string& windowsPath, const QString& fragment) {
     const std::optional<std::string> nativePath = platform::toNativePath(windowsPath);
     if (!nativePath) return;
-    viewer.setSource(QUrl::fromLocalFile(QString::fromStdString(*nativePath)));
-    noteMetaRefresh(viewer, platform::readFile(windowsPath));
+    QUrl page = QUrl::fromLocalFile(QString::fromStdString(*nativePath));
+    if (!fragment.isEmpty()) page.setFragment(fragment);
+    viewer.setSource(page);
+    // A missing or unreadable page is the viewer's matter: it shows what it can, and asks for no refresh.
+    std::string html;
+    try {
+        html = platform::readFile(windowsPath);
+    } catch (const std::exception&) {
+        return;
+    }
+    noteMetaRefresh(viewer, html);
 }
 
 // A page that asks for a meta refresh to a file of the work folder gets it after its delay, unless
@@ -458,6 +468,8 @@ void TPoolTemplate::onMetaTimer() {
     QTextBrowser* viewer = shared().metaRefreshViewer;
     if (!viewer || !isAncestorOf(viewer) || viewer->source() != shared().metaRefreshPage) return;
     shared().metaRefreshViewer = nullptr;
+    // A target that went away during the delay is dropped, as one that was never there.
+    if (!platform::fileExists(shared().metaRefreshTarget)) return;
     loadHtmlPage(*viewer, shared().metaRefreshTarget);
     const QString title = viewer->documentTitle();
     setWindowTitle(title);
@@ -486,7 +498,7 @@ void TPoolTemplate::onHotSpot(QTextBrowser& viewer, const QUrl& link) {
     }
     const QUrl target = viewer.source().resolved(link);
     if (target.isLocalFile()) {
-        loadHtmlPage(viewer, platform::toWindowsPath(target.toLocalFile().toStdString()));
+        loadHtmlPage(viewer, platform::toWindowsPath(target.toLocalFile().toStdString()), target.fragment());
         return;
     }
     viewer.setSource(target);
@@ -499,10 +511,7 @@ void TPoolTemplate::onTick() {
     tick_->start();
 }
 
-void TPoolTemplate::showEvent(QShowEvent* event) {
-    shared().destination = destinationAtShow(script::variables());
-    QDialog::showEvent(event);
-}
+void TPoolTemplate::runShowSteps() { shared().destination = destinationAtShow(script::variables()); }
 
 // A displayed page cannot be closed from its title bar or with Alt+F4.
 void TPoolTemplate::closeEvent(QCloseEvent* event) {

@@ -62,8 +62,9 @@ public:
     // Puts the folder the user chose into the destination edits (Tag 2) and their variables.
     void setDestinationFolder(const std::string& folder);
 
-    // Loads an HTML page (Windows path) into a viewer, noting a meta refresh it asks for.
-    void loadHtmlPage(QTextBrowser& viewer, const std::string& windowsPath);
+    // Loads an HTML page (Windows path) into a viewer, scrolled to the fragment when one is given,
+    // noting a meta refresh it asks for.
+    void loadHtmlPage(QTextBrowser& viewer, const std::string& windowsPath, const QString& fragment = {});
     // Rebuilds a component check list without taking its marks back as component states.
     void fillComponentCheckList(FormControl& checkList);
 
@@ -75,9 +76,11 @@ public:
     const std::string& selectedComponent() const { return selectedComponent_; }
     // The definition's own caption, before any expansion.
     const std::string& designCaption() const { return designCaption_; }
+    // What happens each time the page is displayed, also while it is already up: the destination
+    // at show is taken from TARGETDIR.
+    void runShowSteps();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -16,6 +16,9 @@
 namespace launcher {
 namespace {
 
+// Qt's runtime folder while the application starts, for an end that skips the destructors.
+QtRuntimeFolder* startingRuntimeFolder = nullptr;
+
 // Qt gives up with a fatal message when it cannot open the display; the program then ends with
 // its own message instead of an abort.
 void endOnFatalDisplayError(QtMsgType type, const QMessageLogContext&, const QString& text) {
@@ -25,6 +28,7 @@ void endOnFatalDisplayError(QtMsgType type, const QMessageLogContext&, const QSt
     }
     std::cerr << "kelstub: cannot open the display (" << text.toStdString()
               << "); run with /s for a silent installation" << std::endl;
+    if (startingRuntimeFolder) startingRuntimeFolder->remove();
     std::_Exit(exit_code::startupFailed);
 }
 
@@ -39,11 +43,14 @@ platform::DisplayFacts screenFacts() {
 
 GuiSession::GuiSession(const std::string& programName)
     : programName_(programName), argv_{programName_.data(), nullptr} {
+    startingRuntimeFolder = &qtRuntimeFolder_;
     const QtMessageHandler previous = qInstallMessageHandler(endOnFatalDisplayError);
     // Only the program's name goes to Qt, so that no argument of the setup program is taken as
     // one of Qt's options.
     application_ = std::make_unique<QApplication>(argc_, argv_);
     qInstallMessageHandler(previous);
+    startingRuntimeFolder = nullptr;
+    qtRuntimeFolder_.forgetVariable();
     // Qt takes the number format from the user's locale; the engine's conversions expect "C".
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setQuitOnLastWindowClosed(false);

@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 
+#include "launcher/kelstub/qt_runtime_folder.h"
+
 class QApplication;
 
 namespace dialogs {
@@ -12,9 +14,10 @@ class QtMessageBoxPresenter;
 namespace launcher {
 
 // The GUI of one run of the setup program: the QApplication, the Qt message boxes, the wait step's
-// Qt event pump and the screen facts of the display. Everything is put back when it goes.
+// Qt event pump, the screen facts of the display and Qt's runtime folder. Everything is put back
+// when it goes.
 // When the display cannot be opened the program ends at once with exit code 1 and a line on
-// standard error; nothing has been created by then.
+// standard error; nothing is left behind.
 class GuiSession {
 public:
     explicit GuiSession(const std::string& programName);
@@ -26,6 +29,7 @@ private:
     std::string programName_;
     int argc_ = 1;
     char* argv_[2];
+    QtRuntimeFolder qtRuntimeFolder_;
     std::unique_ptr<QApplication> application_;
     std::unique_ptr<dialogs::QtMessageBoxPresenter> messageBoxes_;
     std::unique_ptr<dialogs::QtEventPump> eventPump_;

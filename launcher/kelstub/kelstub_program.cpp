@@ -7,6 +7,7 @@
 #include "dialogs/uDlgAPI/dialog_actions.h"
 #include "dialogs/uDlgAPI/progress_state.h"
 #include "dialogs/uPool/dialog_registry.h"
+#include "dialogs/uPool/handler_guard.h"
 #include "installer/apply_changes.h"
 #include "launcher/command_line.h"
 #include "launcher/dialog_startup.h"
@@ -57,6 +58,7 @@ int runSetupProgram(int argc, char** argv) {
     dialogs::DialogRegistry pages;
     dialogs::registerDialogActions(actions, &pages);
     hooks.releaseDialogs = [&pages] { pages.freeAll(); };
+    hooks.rethrowHandlerError = dialogs::rethrowHandlerError;
     // The script's own progress shows on the page at once; workers' progress arrives with the
     // page's one-second tick.
     hooks.publishProgress = [&pages](const std::string& text, int value, int maximum) {

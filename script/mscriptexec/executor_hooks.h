@@ -23,6 +23,9 @@ struct ExecutorHooks {
     std::function<void(const std::string& text, int value, int maximum)> publishProgress;
     // Releases every loaded dialog at the end of a run; absent: nothing to release.
     std::function<void()> releaseDialogs;
+    // Throws the error a dialog's event handler met while the command ran, so that it ends the
+    // script as an error of that command; absent: handlers never fail.
+    std::function<void()> rethrowHandlerError;
 };
 
 }  // namespace script

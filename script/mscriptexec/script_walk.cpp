@@ -93,6 +93,7 @@ void ScriptWalk::dispatch(std::size_t index) {
         case CommandKind::Plugin: runPlugin(command); break;
         case CommandKind::Action: (*planned.handler)(command); break;
     }
+    if (hooks_.rethrowHandlerError) hooks_.rethrowHandlerError();
 }
 
 // While a modeless page is up, shows PROGRESSTEXT and PROGRESS on it when either changed.

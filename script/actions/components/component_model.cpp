@@ -139,10 +139,10 @@ std::int64_t ComponentModel::requiredSpace() const { return selectedSize() - bas
 std::int64_t ComponentModel::freeSpace(const VariableStore& variables) const {
     const std::string target = variables.getExpanded("TARGETDIR");
     if (target.empty()) return -1;
-    if (target.starts_with("\\\\")) return clampedFreeSpace(target);
-    const std::string drive = std::string(1, target.front()) + ":\\";
-    if (!platform::folderExists(drive)) return -1;
-    return clampedFreeSpace(drive);
+    const bool networkPath = target.starts_with("\\\\");
+    if (!networkPath && !platform::folderExists(std::string(1, target.front()) + ":\\")) return -1;
+    // Measured on the file system that will hold the folder: its nearest existing folder's.
+    return clampedFreeSpace(target);
 }
 
 std::int64_t ComponentModel::remainingSpace(const VariableStore& variables) const {

@@ -68,8 +68,8 @@ public:
     // Bytes of the selected components (the predefined one included) minus the installed-size
     // baseline; may be negative.
     std::int64_t requiredSpace() const;
-    // Free bytes on the drive of the expanded TARGETDIR: -1 when it is empty or names a drive that
-    // does not exist, 1,048,576 for a network path.
+    // Free bytes on the file system that holds the expanded TARGETDIR (its nearest existing
+    // folder): -1 when it is empty or names a drive that does not exist, 1,048,576 for a network path.
     std::int64_t freeSpace(const VariableStore& variables) const;
     std::int64_t remainingSpace(const VariableStore& variables) const;
     std::int64_t installedSizeBaseline() const { return baseline_; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -204,6 +206,18 @@ TEST_F(ModelTest, FreeSpaceOfTheTargetDrive) {
     EXPECT_EQ(freeFor("App\\"), -1);
     EXPECT_GT(freeFor("C:\\Not\\Created\\Yet\\"), 0);
     EXPECT_GT(freeFor("c:\\App\\"), 0);
+}
+
+// A folder on another file system than the root of its drive (here a tmpfs at Z:\dev\shm) reports
+// that file system's free space.
+TEST_F(ModelTest, FreeSpaceIsMeasuredWhereTheTargetFolderWillBe) {
+    struct stat root {}, shm {};
+    if (::stat("/", &root) != 0 || ::stat("/dev/shm", &shm) != 0 || root.st_dev == shm.st_dev)
+        GTEST_SKIP() << "/dev/shm is not a file system of its own here";
+    model.reset({});
+    variables.set("TARGETDIR", "Z:\\dev\\shm\\Not\\Created\\");
+    const auto measured = static_cast<double>(model.freeSpace(variables));
+    EXPECT_NEAR(measured, static_cast<double>(platform::freeSpace("Z:\\dev\\shm\\")), 16.0 * 1024 * 1024);
 }
 
 TEST_F(ModelTest, RemainingSpaceIsFreeMinusRequired) {

@@ -6,6 +6,7 @@
 #include "platform/display.h"
 #include "script/mscriptexec/script_error.h"
 #include "script/uKELSysInfo.h"
+#include "tests/support/sandbox.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ TEST(SystemInformation, VersionReportRules) {
 }
 
 TEST(SystemInformation, DisplayFactsComeFromTheInstalledProvider) {
+    testsupport::Sandbox sandbox;
+    sandbox.setEnv("DISPLAY", std::nullopt);  // no X display to ask without a provider
     EXPECT_EQ(script::primaryScreenSize().width, 0u);
     EXPECT_EQ(script::displayColourDepth(), 0u);
     platform::setDisplayProvider([] { return platform::DisplayFacts{1920, 1080, 32}; });

@@ -21,7 +21,11 @@ using platform::registry::Value;
 
 class SystemSettings : public StringActions {
 protected:
-    SystemSettings() { sandbox_.setEnv("CORVANTA_MACHINE_STORE_WRITABLE", "1"); }
+    SystemSettings() {
+        sandbox_.setEnv("CORVANTA_MACHINE_STORE_WRITABLE", "1");
+        // Without a provider the facts would come from the X display of the machine running the tests.
+        sandbox_.setEnv("DISPLAY", std::nullopt);
+    }
     ~SystemSettings() override {
         platform::setDisplayProvider(nullptr);
         script::setWebServerInfo(nullptr);

@@ -4,10 +4,12 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QTreeWidget>
 
 #include "dialogs/uDlgAPI/progress_state.h"
+#include "dialogs/uPool/handler_guard.h"
 #include "platform/file_utils.h"
 #include "script/actions/components/component_model.h"
 #include "script/mscriptexec/variable_store.h"
@@ -114,6 +116,21 @@ TEST_F(PagePreparation, ChosenFolderKeepsTheTailBelowTheExistingFolder) {
     }
 }
 
+// A page displayed again while it is still up (no hide in between) takes the destination of that moment.
+TEST_F(PagePreparation, PageDisplayedAgainWhileUpTakesTheNewDestination) {
+    platform::createFolderWithParents("C:\\Program Files");
+    writeForm("Page", form("  object Folder: TEdit\n    Hint = 'TARGETDIR'\n    Tag = 2\n  end\n"));
+    dialogs::TPoolTemplate& page = load("0", "Page");
+    variables().define("TARGETDIR", "C:\\Program Files\\Acme\\App");
+    display("0");
+    variables().define("TARGETDIR", "C:\\Program Files\\Other\\Tool");
+    display("0");
+    ASSERT_TRUE(page.isVisible());
+
+    page.setDestinationFolder("D:\\Tools");
+    EXPECT_EQ(control(page, "Folder").text(), "D:\\Tools\\Other\\Tool");
+}
+
 TEST_F(PagePreparation, ReadmeAndLicenseFallBackToTheirAdviceOrTheTextFile) {
     writeForm("Page", form("  object Readme: TMemo\n    Tag = 1\n  end\n"
                            "  object License: TRichEdit\n    Tag = 2\n  end\n"
@@ -133,6 +150,13 @@ TEST_F(PagePreparation, ReadmeAndLicenseFallBackToTheirAdviceOrTheTextFile) {
     const auto* richReadme = qobject_cast<QTextEdit*>(control(page, "RichReadme").widget());
     ASSERT_NE(richReadme, nullptr);
     EXPECT_EQ(richReadme->toPlainText().trimmed().toStdString(), "Bold readme");
+    // Rich edits get both scroll bars although the form sets none; the memo keeps the form's.
+    for (const QTextEdit* rich : {license, richReadme}) {
+        EXPECT_NE(rich->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        EXPECT_NE(rich->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    }
+    EXPECT_EQ(control(page, "License").property("ScrollBars"), "ssBoth");
+    EXPECT_EQ(readme->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
 TEST_F(PagePreparation, SecondDisplayShowsTheVariablesOfThatMoment) {
@@ -235,6 +259,44 @@ TEST_F(PageBehaviour, TheTickShowsAWorkersProgressOnTheCurrentPage) {
     EXPECT_EQ(control(page, "Status").text(), "Copying");
     EXPECT_EQ(control(page, "Bar").position(), 30);
     EXPECT_EQ(control(page, "Bar").maximum(), 60);
+}
+
+// Local links open at their fragment; a link to a missing page is left to the viewer, which shows
+// an empty page, and is no error of the script.
+TEST_F(PageBehaviour, LocalLinksKeepTheirFragmentAndABrokenOneIsTheViewersMatter) {
+    writeForm("Page", form("  object Viewer: THTMLViewer\n    Tag = 1\n  end\n"));
+    writeContent("index.htm", "<html><body><a href=\"guide.htm#install\">guide</a></body></html>");
+    writeContent("guide.htm", "<html><body><p>top</p><a name=\"install\">Install</a></body></html>");
+    dialogs::TPoolTemplate& page = load("0", "Page");
+    display("0");
+    auto* viewer = qobject_cast<QTextBrowser*>(control(page, "Viewer").widget());
+    ASSERT_NE(viewer, nullptr);
+
+    emit viewer->anchorClicked(QUrl("guide.htm#install"));
+    EXPECT_TRUE(viewer->source().toLocalFile().endsWith("/guide.htm")) << viewer->source().toString().toStdString();
+    EXPECT_EQ(viewer->source().fragment().toStdString(), "install");
+
+    EXPECT_NO_THROW(emit viewer->anchorClicked(QUrl("missing.htm")));
+    EXPECT_TRUE(viewer->source().toLocalFile().endsWith("/missing.htm")) << viewer->source().toString().toStdString();
+    EXPECT_NO_THROW(dialogs::rethrowHandlerError());
+}
+
+// A meta refresh whose target goes away before its timer fires is dropped.
+TEST_F(PageBehaviour, MetaRefreshToAPageRemovedDuringTheDelayIsDropped) {
+    writeForm("Page", form("  object Viewer: THTMLViewer\n    Tag = 1\n  end\n"));
+    writeContent("index.htm", "<html><head><meta http-equiv=\"refresh\" content=\"0; url=next.htm\"></head>"
+                              "<body>first</body></html>");
+    writeContent("next.htm", "<html><head><title>Next</title></head><body>next</body></html>");
+    dialogs::TPoolTemplate& page = load("0", "Page");
+    registry.prepare("0");  // loads index.htm, whose refresh is due at the next turn of the event loop
+    platform::deleteFile(folder + "next.htm");
+    registry.show("0", false);
+    for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+
+    auto* viewer = qobject_cast<QTextBrowser*>(control(page, "Viewer").widget());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->source().toLocalFile().endsWith("/index.htm")) << viewer->source().toString().toStdString();
+    EXPECT_NO_THROW(dialogs::rethrowHandlerError());
 }
 
 }  // namespace

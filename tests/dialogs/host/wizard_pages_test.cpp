@@ -1,10 +1,12 @@
 // Wizard pages run by real scripts: Display Dialog and Hide Dialog with the registry of a GUI run.
+#include <QListWidget>
 #include <QProgressBar>
 
 #include "dialogs/uDlgAPI/dialog_actions.h"
 #include "dialogs/uDlgAPI/progress_state.h"
 #include "platform/message_box.h"
 #include "tests/dialogs/host/page_fixture.h"
+#include "tests/support/message_box_recorder.h"
 #include "tests/support/script_builder.h"
 
 namespace {
@@ -156,6 +158,39 @@ TEST_F(WizardPages, ModelessProgressPageIsFedByTheScriptAndHiddenByHideDialog) {
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), (std::pair<std::string, int>{"Copying files", 40}));
     EXPECT_EQ(testsupport::control(*registry.page("0"), "Status").text(), "Copying files");
+}
+
+// An error in a control's handler (here the size of the component the user picks is not a number)
+// does not go into Qt: it ends the script with the runtime error report of the waiting Display Dialog.
+TEST_F(WizardPages, HandlerErrorEndsTheScriptWithTheReportOfTheWaitingPage) {
+    writeForm("Features", "object Features: TFeatures\n"
+                          "  object Checks: TCheckListBox\n    Tag = 1\n  end\n"
+                          "  object Size: TStaticText\n    Tag = 3\n  end\n"
+                          "  object Next: TButton\n    Tag = 1\n  end\n"
+                          "end\n");
+    ScriptBuilder script;
+    script.componentSizes = {"Program", "12x"};
+    script.add("Define Component", {"Program", "TRUE", "The program"});
+    script.add("Display Dialog", {"Features", "", "TRUE", "", "TRUE", ""});
+    script.add("Set Variable", {"AFTER", "reached"});
+    load("1", "Features");
+    PageRobot robot(registry);
+    robot.then([](dialogs::TPoolTemplate& page) {
+        auto* list = qobject_cast<QListWidget*>(testsupport::control(page, "Checks").widget());
+        ASSERT_NE(list, nullptr);
+        // The error stays inside the handler: nothing comes out of Qt's signal.
+        EXPECT_NO_THROW(list->setCurrentRow(0));
+    });
+    MessageBoxRecorder boxes;
+
+    const auto result = run(script);
+
+    EXPECT_EQ(result.result.outcome, script::RunOutcome::RuntimeError);
+    EXPECT_EQ(result.result.commandPosition, 2);
+    EXPECT_NE(result.result.message.find("is not a number"), std::string::npos) << result.result.message;
+    EXPECT_FALSE(result.variables.isDefined("AFTER"));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("Line 2: "), std::string::npos) << boxes.boxes[0].text;
 }
 
 }  // namespace

@@ -197,6 +197,8 @@ TEST(DialogActions, WizardLoopPagesAreModalAndSteerTheLoop) {
         script.add("Display Dialog", dialog("Ready", "RESULT", true));
         script.add("End");
         script.add("Set Variable", {"AFTER", "$RESULT$"});
+        // WIZARD follows the pages too, although the commands name another result variable.
+        script.add("Set Variable", {"WIZARDAFTER", "$WIZARD$"});
         const auto run = script.run(sandbox, dialogOptions(&pages, false));
         ASSERT_EQ(run.result.outcome, script::RunOutcome::Completed) << run.result.message;
 
@@ -208,8 +210,27 @@ TEST(DialogActions, WizardLoopPagesAreModalAndSteerTheLoop) {
         }
         EXPECT_EQ(pages.calls, expectedCalls);
         EXPECT_EQ(run.variables.get("AFTER"), c.result);
+        EXPECT_EQ(run.variables.get("WIZARDAFTER"), c.result);
         EXPECT_EQ(run.variables.get("WINDOWHANDLE"), "77");
     }
+}
+
+TEST(DialogActions, EveryModalDisplayLeavesItsResultInWizard) {
+    testsupport::Sandbox sandbox;
+    RecordingPages pages;
+    pages.answers = {cancel};
+    ScriptBuilder script;
+    script.add("Display Dialog", dialog("Question", "", true));
+    script.add("Set Variable", {"AFTERMODAL", "$WIZARD$"});
+    // A modeless page and a skipped one leave it alone.
+    script.add("Display Dialog", dialog("Progress", "", false));
+    script.add("Set Variable", {"SKIP", "TRUE"});
+    script.add("Display Dialog", dialog("Skipped", "", true, "SKIP", "TRUE"));
+    const auto run = script.run(sandbox, dialogOptions(&pages, false));
+
+    ASSERT_EQ(run.result.outcome, script::RunOutcome::Completed) << run.result.message;
+    EXPECT_EQ(run.variables.get("AFTERMODAL"), "CANCEL");
+    EXPECT_EQ(run.variables.get("WIZARD"), "CANCEL");
 }
 
 }  // namespace

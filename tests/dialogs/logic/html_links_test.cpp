@@ -32,7 +32,8 @@ TEST(HtmlLinks, HotSpotsAreClassifiedByKindAndExtension) {
         {longName + ".exe", Kind::LeaveToViewer, "", ""},
         {"http://example.com/setup.exe", Kind::OpenWithSystem, "http://example.com/setup.exe", ""},
         {"MailTo:support@example.com", Kind::OpenWithSystem, "MailTo:support@example.com", ""},
-        {"https://example.com/", Kind::LeaveToViewer, "", ""},
+        {"https://example.com/", Kind::OpenWithSystem, "https://example.com/", ""},
+        {"HTTPS://example.com/guide.htm#install", Kind::OpenWithSystem, "HTTPS://example.com/guide.htm#install", ""},
         {"ftp://example.com/a.exe", Kind::LeaveToViewer, "", ""},
     };
     for (const auto& c : cases) {
