@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/ascii_text.h"
+#include "platform/file_replace.h"
 #include "platform/file_utils.h"
 #include "platform/windows_path.h"
 #include "script/actions/components/selection_file.h"
@@ -79,7 +80,7 @@ void ComponentModel::saveSelections(const std::string& windowsPath, bool withDat
     for (const char* name : selectionVariableNames)
         selection.variableValues.push_back(variables.isDefined(name) ? variables.get(name) : "");
     if (withDataFolderLine) selection.dataFolder = platform::shortPath(dataFolder);
-    platform::writeFile(windowsPath, formatFeatureSelection(selection));
+    platform::replaceFileContent(windowsPath, formatFeatureSelection(selection));
 }
 
 void ComponentModel::define(std::string_view name, std::string_view description, bool selected) {
