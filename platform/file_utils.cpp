@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/file_descriptor.h"
 #include "platform/platform_error.h"
 #include "platform/windows_path.h"
 
@@ -19,45 +20,6 @@ namespace platform {
 namespace {
 
 constexpr std::uint64_t networkFreeSpace = 1048576;
-
-[[noreturn]] void throwFileError(const char* operation, std::string_view windowsPath, int error) {
-    throw PlatformError(std::string("Cannot ") + operation + " file \"" + std::string(windowsPath) +
-                        "\": " + std::strerror(error));
-}
-
-// Closes a file descriptor when it goes out of scope.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now, reporting the error a delayed write may surface only here.
-    int close() {
-        int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
-};
-
-// Writes all bytes, retrying short writes; the errno of the failure, or 0.
-int writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
 
 // Reads up to `length` bytes from `offset`; fewer when the file ends sooner.
 std::string readAt(int fd, std::uint64_t offset, std::uint64_t length, std::string_view windowsPath) {

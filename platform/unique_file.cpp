@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 
+#include "platform/file_descriptor.h"
 #include "platform/file_utils.h"
 #include "platform/platform_error.h"
 #include "platform/windows_path.h"
@@ -29,7 +30,8 @@ std::string hexNumber(unsigned number) {
 
 }  // namespace
 
-std::string createUniqueFile(std::string_view windowsFolder, std::string_view prefix, std::string_view suffix) {
+std::string createUniqueFile(std::string_view windowsFolder, std::string_view prefix, std::string_view suffix,
+                             std::string_view content) {
     if (windowsFolder.empty()) refuse(windowsFolder, "no folder is given");
     const std::string folder = addTrailingBackslash(windowsFolder);
     const auto nativeFolder = toNativePath(folder);
@@ -41,9 +43,14 @@ std::string createUniqueFile(std::string_view windowsFolder, std::string_view pr
     for (unsigned attempt = 0; attempt < highestNumber; ++attempt) {
         const std::string name = std::string(prefix) + hexNumber((start + attempt) % highestNumber + 1) + std::string(suffix);
         const std::string nativePath = *nativeFolder + name;
-        const int fd = ::open(nativePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::close(fd);
+        FileDescriptor fd(::open(nativePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd.get() >= 0) {
+            int error = writeAll(fd.get(), content);
+            if (!error && fd.close() != 0) error = errno;
+            if (error) {
+                ::unlink(nativePath.c_str());
+                refuse(windowsFolder, std::strerror(error));
+            }
             return folder + name;
         }
         if (errno != EEXIST) refuse(windowsFolder, std::strerror(errno));

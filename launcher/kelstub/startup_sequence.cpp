@@ -17,6 +17,7 @@
 #include "platform/file_utils.h"
 #include "platform/shell_folders.h"
 #include "platform/temp_folder.h"
+#include "platform/unique_file.h"
 #include "script/file_version.h"
 #include "script/mscriptexec/command_entries.h"
 #include "script/mscriptexec/compiler.h"
@@ -119,13 +120,12 @@ private:
             return;
         }
         if (languageText.empty()) return;
-        const TemporaryFile languageFile(tempFolder_ + "lang.loc");
         try {
-            platform::writePrivateFile(languageFile.path(), languageText);
+            // A name of this run's own ("langNNNN.loc"), as for the setup database.
+            const TemporaryFile languageFile(platform::createUniqueFile(tempFolder_, "lang", ".loc", languageText));
             launcher::loadLanguageFile(languageFile.path());
         } catch (const std::exception&) {
-            // The file could not be written (say, something else stands at its name): the texts
-            // are at hand all the same.
+            // The file could not be written: the texts are at hand all the same.
             loadLanguageText(languageText);
         }
     }
@@ -160,10 +160,10 @@ private:
         return runScript(database, dataFolder);
     }
 
-    // Step 8: the appended data goes through the file "kel.tmp" in the temp folder.
+    // Step 8: the appended data goes through a file in the temp folder. Its name is unique to this
+    // run ("kelNNNN.tmp", created exclusively), so setups started at the same moment never share it.
     script::SetupDatabase readDatabase(const std::string& appended) const {
-        const TemporaryFile databaseFile(tempFolder_ + "kel.tmp");
-        platform::writePrivateFile(databaseFile.path(), appended);
+        const TemporaryFile databaseFile(platform::createUniqueFile(tempFolder_, "kel", ".tmp", appended));
         return readSetupDatabase(databaseFile.path());
     }
 

@@ -1,18 +1,13 @@
 #include "plugins/editfile/editfile_run.h"
 
-#include <filesystem>
-#include <system_error>
 #include <unordered_map>
 
+#include "platform/file_replace.h"
 #include "platform/file_utils.h"
-#include "platform/unique_file.h"
-#include "platform/windows_path.h"
 #include "plugins/common/text_replace.h"
 #include "plugins/editfile/editfile_parameters.h"
 
 namespace plugins::editfile {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -33,25 +28,6 @@ void setResult(std::vector<Variable>& variables, const std::string& name, const 
         }
     }
     variables.push_back({upperName, value});
-}
-
-// Puts the new content in place of the file through a temporary file in the same folder.
-bool writeInPlace(const std::string& filePath, const std::string& content) {
-    std::error_code error;
-    const fs::path target = fs::canonical(platform::nativePathOrThrow(filePath), error);
-    if (error) return false;
-    const std::string temporary = platform::createUniqueFile(platform::toWindowsPath(target.parent_path().string()),
-                                                             "kel", ".tmp");
-    try {
-        platform::writeFile(temporary, content);
-        const fs::path nativeTemporary = platform::nativePathOrThrow(temporary);
-        fs::permissions(nativeTemporary, fs::status(target).permissions(), error);
-        if (!error) fs::rename(nativeTemporary, target, error);
-    } catch (const std::exception&) {
-        error = std::make_error_code(std::errc::io_error);
-    }
-    if (error) platform::deleteFile(temporary);
-    return !error;
 }
 
 }  // namespace
@@ -100,10 +76,11 @@ bool replaceInFile(const std::string& filePath, std::string_view findText, std::
     }
     if (content.find(findText) == std::string::npos) return true;
     try {
-        return writeInPlace(filePath, replaceAll(content, findText, replacement));
+        platform::replaceFileContent(filePath, replaceAll(content, findText, replacement));
     } catch (const std::exception&) {
         return false;
     }
+    return true;
 }
 
 std::optional<std::string> runEditFile(std::string_view variablesText, std::string_view parameters,

@@ -41,15 +41,24 @@ void ActionContext::setResult(const std::string& name, std::string_view value) c
     if (!name.empty()) variables_.set(name, value);
 }
 
-std::optional<std::int32_t> textToInteger(std::string_view text) {
+namespace {
+
+template <typename Integer>
+std::optional<Integer> textToSignedInteger(std::string_view text) {
     std::string_view digits = text;
     if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
     if (digits.empty() || digits.front() == '+' || (digits.front() == '-' && text.front() == '+')) return std::nullopt;
-    std::int32_t value = 0;
+    Integer value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
     return value;
 }
+
+}  // namespace
+
+std::optional<std::int32_t> textToInteger(std::string_view text) { return textToSignedInteger<std::int32_t>(text); }
+
+std::optional<std::int64_t> textToInteger64(std::string_view text) { return textToSignedInteger<std::int64_t>(text); }
 
 std::int32_t integerOrThrow(std::string_view text) {
     if (const auto value = textToInteger(text)) return *value;

@@ -53,6 +53,8 @@ private:
 
 // A text read as a signed 32-bit decimal integer: an optional sign and digits, nothing else.
 std::optional<std::int32_t> textToInteger(std::string_view text);
+// The same form read as a signed 64-bit integer (byte counts).
+std::optional<std::int64_t> textToInteger64(std::string_view text);
 // As textToInteger, raising ScriptError "'text' is not a valid integer value" otherwise.
 std::int32_t integerOrThrow(std::string_view text);
 

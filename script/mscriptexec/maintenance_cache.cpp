@@ -1,5 +1,7 @@
 #include "script/mscriptexec/maintenance_cache.h"
 
+#include <algorithm>
+
 #include "platform/file_utils.h"
 #include "script/actions/components/component_model.h"
 #include "script/mscriptexec/predefined_variables.h"
@@ -7,20 +9,18 @@
 namespace script {
 namespace {
 
-// The lines of a text: CR LF, LF or a lone CR end a line; a final line break adds no empty line.
-std::vector<std::string> textLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+// The entries of a condition list file, one per line ended by CR LF. Files of earlier versions
+// could hold a lone CR or LF inside a value: it belongs to that value and is encoded like any line
+// break, so every later name and value stays in its place.
+std::vector<std::string> conditionEntries(std::string_view text) {
+    constexpr std::string_view lineEnd = "\r\n";
+    std::vector<std::string> entries;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find(lineEnd, start), text.size());
+        entries.push_back(encodeLineBreaks(text.substr(start, end - start)));
+        start = end + lineEnd.size();
     }
-    return lines;
+    return entries;
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ void loadMaintenanceCache(const std::string& cacheName, const std::string& packa
                                    : applicationDataFolder(true) + cacheName + "\\";
     components().loadMaintenanceSelection(folder + packageBaseName + ".dat", variables);
     const std::string conditionFile = folder + packageBaseName + ".par";
-    if (platform::fileExists(conditionFile)) conditionList = textLines(platform::readFile(conditionFile));
+    if (platform::fileExists(conditionFile)) conditionList = conditionEntries(platform::readFile(conditionFile));
 }
 
 }  // namespace script

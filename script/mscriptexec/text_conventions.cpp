@@ -86,14 +86,16 @@ bool textToBoolean(std::string_view text) { return platform::equalsIgnoringCase(
 
 std::string booleanToText(bool flag) { return flag ? "TRUE" : "FALSE"; }
 
+// A lone CR or LF counts as a line break too, so that the encoded text is always one line of the
+// line-based files that store values.
 std::string encodeLineBreaks(std::string_view text) {
     std::string result;
     result.reserve(text.size());
     std::size_t start = 0;
-    for (std::size_t found; (found = text.find(lineBreak, start)) != std::string_view::npos;
-         start = found + lineBreak.size()) {
+    for (std::size_t found; (found = text.find_first_of("\r\n", start)) != std::string_view::npos;) {
         result.append(text.substr(start, found - start));
         result.append(lineBreakName);
+        start = found + (text.substr(found, lineBreak.size()) == lineBreak ? lineBreak.size() : 1);
     }
     result.append(text.substr(start));
     return result;

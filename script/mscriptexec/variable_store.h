@@ -70,7 +70,7 @@ VariableStore& variables();
 std::string stripReference(std::string_view text);      // "$NAME$" -> "NAME", otherwise ""
 bool textToBoolean(std::string_view text);              // "TRUE" in any case, or "-1"
 std::string booleanToText(bool flag);                   // "TRUE" / "FALSE"
-std::string encodeLineBreaks(std::string_view text);    // CR LF -> "$NEWLINE$"
+std::string encodeLineBreaks(std::string_view text);    // CR LF, lone CR, lone LF -> "$NEWLINE$"
 std::string decodeLineBreaks(std::string_view text);    // "$NEWLINE$" in any case -> CR LF
 // Case-insensitive (ASCII) replace-all, left to right, inserted text not searched again.
 std::string replaceAllIgnoringCase(std::string_view text, std::string_view pattern, std::string_view replacement);

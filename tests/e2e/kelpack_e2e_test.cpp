@@ -173,6 +173,8 @@ TEST_F(KelpackTest, ProjectFileMistakesNameTheirLine) {
          "project.ini line 7: a plug-in action cannot be named \"$\""},
         {"[Product]\nName = setup\nTitle = T\n" + codes + "[Component Sizes]\nMain = big\n",
          "project.ini line 7: the size of Main must be a number of bytes"},
+        {"[Product]\nName = setup\nTitle = T\n" + codes + "[Component Sizes]\nMain = 9223372036854775808\n",
+         "project.ini line 7: the size of Main must be a number of bytes up to 9223372036854775807"},
         {"Name = setup\n", "project.ini line 1: an entry before the first section"},
         {"[Files]\n", "project.ini line 1: unknown section [Files]"},
     };

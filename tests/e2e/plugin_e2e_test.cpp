@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "tests/e2e/setup_package.h"
+#include "tests/support/file_facts.h"
 #include "tests/support/sandbox.h"
 
 namespace fs = std::filesystem;
@@ -81,6 +82,35 @@ TEST_F(PluginE2ETest, EvalAndEditFileRunInASilentSetup) {
     EXPECT_EQ(report.at("PARAMETERS"), "from the project");
     EXPECT_EQ(report.at("NAME"), "World");
     EXPECT_EQ(e2e::readFile(packageFolder() + "/config.ini"), "greeting=Hello World\r\n");
+}
+
+// A file of another user keeps its owner, group, mode and access list; every name of a
+// hard-linked file sees the edit.
+TEST_F(PluginE2ETest, EditFileKeepsOwnerAccessListAndHardLinks) {
+    const std::string folder = sandbox.root() + "/etc";
+    fs::create_directories(folder);
+    if (!testsupport::makeForeignFile(folder + "/foreign.ini", "greeting=HELLO\r\n", 4242))
+        GTEST_SKIP() << "only root can give a file to another user";
+    const testsupport::FileFacts foreignFacts = testsupport::factsOf(folder + "/foreign.ini");
+    sandbox.writeFile(folder + "/linked.ini", "greeting=HELLO\r\n");
+    fs::create_hard_link(folder + "/linked.ini", folder + "/other-name.ini");
+    const std::string editFile = "    EditFileDesigner.dll\\EditFileRunner.dll\n";
+    ASSERT_EQ(pack("EditFile\n    C:\\etc\\foreign.ini^|^HELLO^|^Hello^|^FOREIGN^|^0\n" + editFile +
+                   "EditFile\n    C:\\etc\\linked.ini^|^HELLO^|^Hello^|^LINKED^|^0\n" + editFile +
+                   e2e::reportScript({"FOREIGN", "LINKED"}))
+                  .exitCode,
+              0);
+
+    const ProgramRun run = runSilently();
+
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    const auto report = e2e::readReport(packageFolder() + "/report.txt");
+    EXPECT_EQ(report.at("FOREIGN"), "SUCCESS");
+    EXPECT_EQ(report.at("LINKED"), "SUCCESS");
+    EXPECT_EQ(e2e::readFile(folder + "/foreign.ini"), "greeting=Hello\r\n");
+    EXPECT_EQ(testsupport::factsOf(folder + "/foreign.ini"), foreignFacts);
+    EXPECT_EQ(e2e::readFile(folder + "/other-name.ini"), "greeting=Hello\r\n");
+    EXPECT_EQ(e2e::folderEntries(folder), (std::vector<std::string>{"foreign.ini", "linked.ini", "other-name.ini"}));
 }
 
 TEST_F(PluginE2ETest, ALibraryMissingAtRunTimeIsSkippedWithTheMessageOnStandardError) {

@@ -35,7 +35,7 @@ std::string projectIni(const std::string& programName) {
 
 std::string writeProject(const std::string& folder, const Project& project) {
     fs::create_directories(folder);
-    std::ofstream(folder + "/project.ini", std::ios::binary) << projectIni(project.name);
+    std::ofstream(folder + "/project.ini", std::ios::binary) << projectIni(project.name) << project.moreProjectIni;
     std::ofstream(folder + "/script.txt", std::ios::binary) << project.script;
     for (const auto& [path, content] : project.supportFiles) {
         const fs::path target = fs::path(folder) / "support" / path;

@@ -25,6 +25,7 @@ struct Project {
     std::string name = "setup";  // [Product] Name: the package holds <name>.exe
     std::string script;          // script.txt
     std::map<std::string, std::string> supportFiles;  // path below support/ -> content
+    std::string moreProjectIni;  // sections after [Product], e.g. "[Component Sizes]\n..."
 };
 
 // project.ini of a project with fixed codes, title "E2E Product".

@@ -49,7 +49,7 @@ TEST(StartupE2E, RunsTheScriptWithItsSupportFilesAndRemovesTheWorkFolder) {
     EXPECT_EQ(report.at("SILENT"), "TRUE");
     EXPECT_EQ(report.at("TITLE"), "E2E Product");
     EXPECT_TRUE(report.at("SUPPORTDIR").ends_with("\\kel1\\")) << report.at("SUPPORTDIR");
-    // Nothing is left in the temp folder: no work folder, no kel.tmp, no lang.loc.
+    // Nothing is left in the temp folder: no work folder, no database or language file.
     EXPECT_EQ(e2e::folderEntries(sandbox.temp()), std::vector<std::string>{});
 }
 
@@ -106,6 +106,23 @@ TEST(StartupE2E, SecondInstanceUsesTheNextWorkFolderAndLeavesTheFirstAlone) {
     EXPECT_TRUE(package.report().at("SUPPORTDIR").ends_with("\\kel2\\"));
     EXPECT_EQ(e2e::folderEntries(sandbox.temp()), std::vector<std::string>{"kel1"});
     EXPECT_EQ(e2e::readFile(sandbox.temp() + "/kel1/left-behind.txt"), "earlier run");
+}
+
+// The setup database and language file of another setup that started at the same moment are
+// neither read nor removed: each run has files of its own.
+TEST(StartupE2E, AnotherSetupsTemporaryFilesAreLeftAlone) {
+    testsupport::Sandbox sandbox;
+    const Package package(sandbox, reportingProject({"TITLE"}));
+    sandbox.writeFile(sandbox.temp() + "/kel.tmp", "the database of another setup");
+    sandbox.writeFile(sandbox.temp() + "/lang.loc", "the language file of another setup");
+
+    const e2e::ProgramRun run = package.run({"/s"});
+
+    EXPECT_EQ(run.exitCode, exitCompleted) << run.errors;
+    EXPECT_EQ(package.report().at("TITLE"), "E2E Product");
+    EXPECT_EQ(e2e::folderEntries(sandbox.temp()), (std::vector<std::string>{"kel.tmp", "lang.loc"}));
+    EXPECT_EQ(e2e::readFile(sandbox.temp() + "/kel.tmp"), "the database of another setup");
+    EXPECT_EQ(e2e::readFile(sandbox.temp() + "/lang.loc"), "the language file of another setup");
 }
 
 TEST(StartupE2E, PatchPackageAloneIsEnough) {

@@ -108,14 +108,15 @@ TEST_F(EditFileRunnerTest, ErrorsLeaveTheFileAsItWas) {
     EXPECT_FALSE(fs::exists(sandbox.root() + "/app/missing.ini"));
 }
 
-TEST_F(EditFileRunnerTest, AFolderThatCannotTakeTheNewFileGivesErrorAndKeepsTheFile) {
+// No new file can be made beside it, but the file itself may be written: it is edited in place.
+TEST_F(EditFileRunnerTest, AWritableFileInAReadOnlyFolderIsEditedInPlace) {
     if (platform::isAdministrator()) GTEST_SKIP() << "root writes into read-only folders";
     const std::string file = writeSettings("a=1\r\n");
     fs::permissions(sandbox.root() + "/app", fs::perms::owner_read | fs::perms::owner_exec);
     const RunnerCall call = edit("", "C:\\app\\settings.ini^|^a^|^b^|^R^|^0");
     fs::permissions(sandbox.root() + "/app", fs::perms::owner_all);
-    EXPECT_EQ(call.text, "R,ERROR");
-    EXPECT_EQ(read(file), "a=1\r\n");
+    EXPECT_EQ(call.text, "R,SUCCESS");
+    EXPECT_EQ(read(file), "b=1\r\n");
 }
 
 TEST_F(EditFileRunnerTest, ALinkIsFollowedToItsFile) {

@@ -29,7 +29,8 @@ TEST(TextConventions, Booleans) {
 
 TEST(TextConventions, LineBreaks) {
     EXPECT_EQ(script::encodeLineBreaks("a\r\nb\r\n\r\n"), "a$NEWLINE$b$NEWLINE$$NEWLINE$");
-    EXPECT_EQ(script::encodeLineBreaks("lone\rcr\nlf\n\r"), "lone\rcr\nlf\n\r");
+    // A lone CR or LF is a line break too: an encoded text is always one line.
+    EXPECT_EQ(script::encodeLineBreaks("lone\rcr\nlf\n\r\r\n"), "lone$NEWLINE$cr$NEWLINE$lf$NEWLINE$$NEWLINE$$NEWLINE$");
     EXPECT_EQ(script::decodeLineBreaks("a$newline$b$NEWLINE$$NewLine$"), "a\r\nb\r\n\r\n");
     EXPECT_EQ(script::decodeLineBreaks("$NEWLIN$ $NEWLINE"), "$NEWLIN$ $NEWLINE");
     const std::string text = "x\r\ny\r\n";

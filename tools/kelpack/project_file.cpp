@@ -1,6 +1,8 @@
 #include "tools/kelpack/project_file.h"
 
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 #include <map>
 #include <optional>
 
@@ -22,11 +24,12 @@ std::optional<Section> sectionNamed(std::string_view name) {
     return std::nullopt;
 }
 
-bool isDecimalNumber(std::string_view text) {
-    if (text.empty() || text.size() > 19) return false;
-    for (const char c : text)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    return true;
+// Digits only, and no more than the setup program reads: a signed 64-bit number.
+bool isByteCount(std::string_view text) {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && std::isdigit(static_cast<unsigned char>(text.front())) && error == std::errc() &&
+           end == text.data() + text.size();
 }
 
 // Characters Windows does not allow in a file name, and control characters.
@@ -114,7 +117,8 @@ private:
         const std::string_view name = trimBlanks(line.substr(0, equals));
         const std::string_view size = trimBlanks(line.substr(equals + 1));
         if (name.empty() || name == "$") throw error("a component needs a name other than \"$\"");
-        if (!isDecimalNumber(size)) throw error("the size of " + std::string(name) + " must be a number of bytes");
+        if (!isByteCount(size))
+            throw error("the size of " + std::string(name) + " must be a number of bytes up to 9223372036854775807");
         project_.componentSizes.emplace_back(name);
         project_.componentSizes.emplace_back(size);
     }

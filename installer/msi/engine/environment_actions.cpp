@@ -4,6 +4,7 @@
 
 #include "installer/msi/engine/folder_actions.h"
 #include "installer/msi/engine/install_errors.h"
+#include "platform/file_replace.h"
 #include "platform/file_utils.h"
 #include "platform/platform_error.h"
 #include "platform/shell_folders.h"
@@ -104,7 +105,7 @@ void writeSnippets(Session& session) {
             ComponentRecord unrecorded;  // the folders of the snippet stay: other products share them
             session.createFolder(path.substr(0, slash + 1), unrecorded);
             session.journal.beforeWritingFile(path);
-            platform::writeFile(path, content);
+            platform::replaceFileContent(path, content);
         } catch (const platform::PlatformError& error) {
             throw InstallError("Error 1515. Could not update environment strings in " + path + ". (" + error.what() +
                                ")");

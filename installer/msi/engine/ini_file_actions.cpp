@@ -6,6 +6,7 @@
 #include "installer/msi/engine/folder_actions.h"
 #include "installer/msi/engine/ini_file_text.h"
 #include "installer/msi/engine/install_errors.h"
+#include "platform/file_replace.h"
 #include "platform/file_utils.h"
 #include "platform/platform_error.h"
 
@@ -43,7 +44,7 @@ void editIni(Session& session, const std::string& path, ComponentRecord* owner,
             return;
         }
         session.journal.beforeWritingFile(path);
-        platform::writeFile(path, after);
+        platform::replaceFileContent(path, after);
     } catch (const platform::PlatformError& error) {
         throw InstallError("Error 1409. Could not update the INI file " + path +
                            ". Verify that the file exists and that you can access it. (" + error.what() + ")");

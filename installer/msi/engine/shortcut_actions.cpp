@@ -4,6 +4,7 @@
 
 #include "installer/msi/engine/folder_actions.h"
 #include "installer/msi/engine/install_errors.h"
+#include "platform/file_replace.h"
 #include "platform/file_utils.h"
 #include "platform/platform_error.h"
 #include "platform/windows_path.h"
@@ -99,7 +100,7 @@ void createShortcut(Session& session, const ShortcutRow& row) {
     try {
         session.createFolder(folder, owner);
         session.journal.beforeWritingFile(path);
-        platform::writeFile(path, desktopEntryText(entry));
+        platform::replaceFileContent(path, desktopEntryText(entry));
     } catch (const platform::PlatformError& error) {
         throw InstallError("Error 1310. Error writing to file: " + path +
                            ". Verify that you have access to that directory. (" + error.what() + ")");

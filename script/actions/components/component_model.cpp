@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/ascii_text.h"
+#include "platform/file_replace.h"
 #include "platform/file_utils.h"
 #include "platform/windows_path.h"
 #include "script/actions/components/selection_file.h"
@@ -13,9 +14,9 @@
 namespace script {
 namespace {
 
-// The selection file at that path, read, or nothing when there is no file there.
+// The selection file at that path, read, or nothing when there is no file there (a folder is none).
 std::optional<FeatureSelection> readSelection(const std::string& windowsPath) {
-    if (!platform::fileExists(windowsPath)) return std::nullopt;
+    if (!platform::fileExists(windowsPath) || platform::folderExists(windowsPath)) return std::nullopt;
     return parseFeatureSelection(platform::readFile(windowsPath));
 }
 
@@ -79,7 +80,7 @@ void ComponentModel::saveSelections(const std::string& windowsPath, bool withDat
     for (const char* name : selectionVariableNames)
         selection.variableValues.push_back(variables.isDefined(name) ? variables.get(name) : "");
     if (withDataFolderLine) selection.dataFolder = platform::shortPath(dataFolder);
-    platform::writeFile(windowsPath, formatFeatureSelection(selection));
+    platform::replaceFileContent(windowsPath, formatFeatureSelection(selection));
 }
 
 void ComponentModel::define(std::string_view name, std::string_view description, bool selected) {
@@ -152,7 +153,7 @@ std::int64_t ComponentModel::remainingSpace(const VariableStore& variables) cons
 std::int64_t ComponentModel::listedSize(std::string_view name) const {
     const auto found = sizeTexts_.find(platform::asciiUpperCase(name));
     if (found == sizeTexts_.end()) return 0;
-    if (const auto size = textToInteger(found->second)) return *size;
+    if (const auto size = textToInteger64(found->second)) return *size;
     throw ScriptError("The size of component \"" + std::string(name) + "\" in the setup database is not a number: \"" +
                       found->second + "\"");
 }

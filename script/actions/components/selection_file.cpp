@@ -16,13 +16,6 @@ void appendLine(std::string& text, std::string_view line) {
     text.append(lineEnd);
 }
 
-// A value on one line: CR LF, and a lone CR or LF too, become "$NEWLINE$".
-std::string singleLine(std::string_view value) {
-    std::string line = encodeLineBreaks(value);
-    line = replaceAllIgnoringCase(line, "\r", "$NEWLINE$");
-    return replaceAllIgnoringCase(line, "\n", "$NEWLINE$");
-}
-
 }  // namespace
 
 FeatureSelection parseFeatureSelection(std::string_view text) {
@@ -57,8 +50,8 @@ std::string formatFeatureSelection(const FeatureSelection& selection) {
     for (std::size_t i = 0; i < count; ++i) appendLine(text, selection.states[i]);
     appendLine(text, separator);
     for (std::size_t i = 0; i < selectionVariableNames.size(); ++i)
-        appendLine(text, i < selection.variableValues.size() ? singleLine(selection.variableValues[i]) : "");
-    if (selection.dataFolder) appendLine(text, singleLine(*selection.dataFolder));
+        appendLine(text, i < selection.variableValues.size() ? encodeLineBreaks(selection.variableValues[i]) : "");
+    if (selection.dataFolder) appendLine(text, encodeLineBreaks(*selection.dataFolder));
     return text;
 }
 

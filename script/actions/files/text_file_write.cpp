@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/ascii_text.h"
+#include "platform/file_replace.h"
 #include "platform/file_utils.h"
 #include "platform/platform_error.h"
 #include "script/actions/files/file_action_handlers.h"
@@ -27,7 +28,8 @@ std::vector<std::string> splitLines(const std::string& text) {
 }  // namespace
 
 // Inserts the text as the first line or appends it as the last, rewriting the whole file with
-// CR LF after every line. Read and write failures are not reported.
+// CR LF after every line. Read and write failures are not reported; a failed write leaves the old
+// content.
 void runWriteToTextFile(ActionContext& context) {
     const std::string path = context.path(1);
     const std::string text = context.substituted(2);
@@ -47,7 +49,7 @@ void runWriteToTextFile(ActionContext& context) {
     for (const std::string& line : lines) written += line + "\r\n";
     platform::setNormalAttributes(path);
     try {
-        platform::writeFile(path, written);
+        platform::replaceFileContent(path, written);
     } catch (const platform::PlatformError&) {
         // A file that cannot be written (a missing folder, no permission) is left alone.
     }

@@ -156,6 +156,16 @@ TEST_F(ModelTest, SizesComeFromTheFirstPairOfTheSizeList) {
     EXPECT_EQ(model.requiredSpace(), 3300);
 }
 
+TEST_F(ModelTest, SizesOf2GiBAndMoreAreRead) {
+    model.reset({"ZOLT-PREDEF-COMPONENT", "2147483648", "Data", "9223372036854775807", "Beyond", "9223372036854775808"});
+    model.define("Data", "", false);
+    model.define("Beyond", "", false);
+    EXPECT_EQ(model.componentSize("ZOLT-PREDEF-COMPONENT"), 2147483648);
+    EXPECT_EQ(model.componentSize("Data"), 9223372036854775807);
+    EXPECT_EQ(model.requiredSpace(), 2147483648);
+    EXPECT_THROW(model.componentSize("Beyond"), script::ScriptError);
+}
+
 TEST_F(ModelTest, ASizeThatIsNoNumberIsARuntimeErrorNamingComponentAndText) {
     model.reset({"Program", "12kb", "Help", "300"});
     model.define("Program", "", false);

@@ -67,10 +67,23 @@ TEST_F(Preparation, MaintenanceRunLoadsTheSavedSelectionAndConditionList) {
 TEST_F(Preparation, MaintenanceCacheInTheAllUsersFormWithoutAPerUserSelection) {
     registerProduct(registry::Hive::CurrentUser, 5, packageCode);
     write(script::applicationDataFolder(false) + packageCode + "\\setup.par", "APERUSER\nFALSE\n");
-    write(script::applicationDataFolder(true) + packageCode + "\\setup.par", "AALLUSERS\rFALSE");
+    write(script::applicationDataFolder(true) + packageCode + "\\setup.par", "AALLUSERS\r\nFALSE");
     const auto result = run(productScript());
     ASSERT_EQ(result.result.outcome, script::RunOutcome::Completed) << result.result.message;
     EXPECT_EQ(result.variables.get("CONDITIONS"), "AALLUSERS|FALSE");
+}
+
+// Earlier versions wrote a lone CR or LF of a value as it was: it stays in its value, so the
+// names and values after it keep their places.
+TEST_F(Preparation, ConditionListWithLoneLineBreaksInAValueKeepsItsPairs) {
+    registerProduct(registry::Hive::CurrentUser, 5, packageCode);
+    write(script::applicationDataFolder(false) + packageCode + "\\setup.dat", selectionFile("C:\\App\\"));
+    write(script::applicationDataFolder(false) + packageCode + "\\setup.par",
+          "PWR1_3\r\nfirst\nsecond\rthird\r\r\nAIF1\r\nTRUE\r\nPWR2_1\r\n\nlast");
+    const auto result = run(productScript());
+    ASSERT_EQ(result.result.outcome, script::RunOutcome::Completed) << result.result.message;
+    EXPECT_EQ(result.variables.get("CONDITIONS"),
+              "PWR1_3|first$NEWLINE$second$NEWLINE$third$NEWLINE$|AIF1|TRUE|PWR2_1|$NEWLINE$last");
 }
 
 TEST_F(Preparation, WithoutMaintenanceTheCacheIsNotRead) {
