@@ -11,6 +11,7 @@
 #include "installer/uMSIThread.h"
 #include "launcher/uTrans.h"
 #include "platform/file_copy.h"
+#include "platform/file_replace.h"
 #include "platform/file_utils.h"
 #include "platform/message_box.h"
 #include "platform/registry/registry.h"
@@ -42,11 +43,6 @@ std::string maintenanceSourceFolder;
 
 enum class RunMode { install, advertise, remove };
 
-std::string folderOf(const std::string& path) {
-    const std::size_t separator = path.rfind('\\');
-    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
-}
-
 bool allUsersChosen(const script::ActionContext& command) {
     return script::textToBoolean(command.variables().get("ALLUSERS"));
 }
@@ -59,7 +55,7 @@ registry::Hive productRoot(const script::ActionContext& command) {
 
 void findMaintenanceSourceFolder(const script::ActionContext& command) {
     maintenanceSourceFolder =
-        folderOf(script::uninstallProgramPath(productRoot(command), command.variables().get("TITLE")));
+        platform::folderOf(script::uninstallProgramPath(productRoot(command), command.variables().get("TITLE")));
     const std::string& override = command.session().mediaOverride;
     if (!override.empty()) maintenanceSourceFolder = platform::addTrailingBackslash(override);
 }
@@ -135,7 +131,7 @@ public:
         std::error_code error;
         saved_ = std::filesystem::current_path(error);
         if (dialogDefinition.empty()) return;
-        if (const auto folder = platform::toNativePath(folderOf(dialogDefinition)))
+        if (const auto folder = platform::toNativePath(platform::folderOf(dialogDefinition)))
             std::filesystem::current_path(*folder, error);
     }
     ~CurrentFolderScope() {
@@ -232,7 +228,7 @@ void writeTextFile(const std::string& path, const std::vector<std::string>& line
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
     try {
-        platform::writeFile(path, text);
+        platform::replaceFileContent(path, text);
     } catch (const std::exception&) {
         // The cache is a convenience for later runs; the installation itself succeeded.
     }
@@ -262,7 +258,7 @@ void fillCache(script::ActionContext& command, const std::string& cache) {
 // restart.
 void moveCacheAside(const script::ActionContext& command, const std::string& cache) {
     const std::string folder = platform::removeTrailingBackslash(cache);
-    const std::string parent = folderOf(folder);
+    const std::string parent = platform::folderOf(folder);
     std::string moved;
     for (int n = 0;; ++n) {
         moved = parent + "~" + std::to_string(n);
@@ -329,20 +325,7 @@ void deleteUninstallEntry(const MaintenanceNames& names) {
         }
 }
 
-// Skipped, with LASTERROR saying why, when the variables cannot name the cache folder, the
-// uninstall entry or the cache record.
-void keepMaintenanceState(script::ActionContext& command, RunMode mode) {
-    const script::VariableStore& variables = command.variables();
-    const auto named = maintenanceNames(script::applicationDataFolder(allUsersChosen(command)),
-                                        variables.get("REVISIONCODE"), variables.get("TITLE"),
-                                        variables.get("PRODUCTCODE"));
-    if (const std::string* reason = std::get_if<std::string>(&named)) {
-        const char* what = mode == RunMode::install ? "written" : "removed";
-        command.variables().set("LASTERROR", std::string("The maintenance cache and the uninstall entry were not ") +
-                                                 what + ": " + *reason);
-        return;
-    }
-    const MaintenanceNames& names = std::get<MaintenanceNames>(named);
+void keepMaintenanceState(script::ActionContext& command, RunMode mode, const MaintenanceNames& names) {
     const std::string& cache = names.cacheFolder;
     const std::string advertisedFolder = cache + "__ad";
     if (mode == RunMode::advertise) platform::createFolderWithParents(advertisedFolder);
@@ -357,12 +340,32 @@ void keepMaintenanceState(script::ActionContext& command, RunMode mode) {
     }
 }
 
+// The product's values name the property data file, the maintenance cache, the uninstall entry
+// and the cache record; the names, or why they cannot be built.
+std::variant<MaintenanceNames, std::string> productNames(const script::ActionContext& command) {
+    const script::VariableStore& variables = command.variables();
+    return maintenanceNames(script::applicationDataFolder(allUsersChosen(command)), variables.get("REVISIONCODE"),
+                            variables.get("TITLE"), variables.get("PRODUCTCODE"));
+}
+
 void applyChanges(script::ActionContext& command, bool patch) {
     const int resultParameter = patch ? 1 : 2;
     const bool installChosen = !patch && command.substitutedFlag(3);
     const RunMode mode = patch || installChosen ? RunMode::install
                          : command.substitutedFlag(4) ? RunMode::remove
                                                       : RunMode::advertise;
+
+    // Values a command line or the script changed so that they name no single place stop the run
+    // before anything changes: an installation without its cache and uninstall entry could never be
+    // removed again, and a removal would leave an entry of a product that is gone.
+    const auto names = productNames(command);
+    if (const std::string* reason = std::get_if<std::string>(&names)) {
+        command.variables().set("LASTERROR", "The installer was not started: " + *reason);
+        command.state().installerExitCode = msiexecExitCode(InstallerRunResult::failed);
+        if (!command.text(resultParameter).empty())
+            command.setResult(command.resultReference(resultParameter), resultText(InstallerRunResult::failed));
+        return;
+    }
 
     findMaintenanceSourceFolder(command);
     if (!sourcesPresent(command, patch) && !locateSources(command)) {
@@ -382,7 +385,7 @@ void applyChanges(script::ActionContext& command, bool patch) {
     RunOutcome outcome;
     if (patch) {
         maintenanceSourceFolder = command.variables().get("DATADIR");
-        const std::string package = folderOf(command.session().installerPackagePath) +
+        const std::string package = platform::folderOf(command.session().installerPackagePath) +
                                     command.session().environment.exeBaseName + ".msp";
         outcome = startInstallerRun(command, true, package, {}, RunMode::install);
     } else {
@@ -398,7 +401,7 @@ void applyChanges(script::ActionContext& command, bool patch) {
     if (outcome.result == InstallerRunResult::restartNeeded) command.variables().set("REBOOTCOMPUTER", "TRUE");
     if (!patch &&
         (outcome.result == InstallerRunResult::complete || outcome.result == InstallerRunResult::restartNeeded))
-        keepMaintenanceState(command, mode);
+        keepMaintenanceState(command, mode, std::get<MaintenanceNames>(names));
 }
 
 }  // namespace

@@ -8,10 +8,6 @@ namespace {
 constexpr const char* uninstallKeyBase = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 constexpr const char* cacheRecordBase = "SOFTWARE\\Halvecor\\Corvanta\\Ident.Cache\\";
 
-bool isSingleName(const std::string& text) {
-    return !text.empty() && text != "." && text != ".." && text.find_first_of("\\/") == std::string::npos;
-}
-
 }  // namespace
 
 std::variant<MaintenanceNames, std::string> maintenanceNames(const std::string& applicationDataFolder,
@@ -22,7 +18,8 @@ std::variant<MaintenanceNames, std::string> maintenanceNames(const std::string& 
         return "the revision code \"" + revisionCode + "\" is not a GUID in braces";
     if (title.empty()) return std::string("the title is empty");
     if (title.find('\\') != std::string::npos) return "the title \"" + title + "\" contains a backslash";
-    if (!isSingleName(productCode)) return "the product code \"" + productCode + "\" is not a single name";
+    if (!script::isBracedGuid(productCode))
+        return "the product code \"" + productCode + "\" is not a GUID in braces";
     return MaintenanceNames{applicationDataFolder + revisionCode + "\\", uninstallKeyBase + title,
                             cacheRecordBase + productCode};
 }

@@ -7,7 +7,8 @@
 // The names come from script variables that a command line or a script may change; each must be
 // one non-empty name, so that no path or key reaches beyond the product's own place (an empty
 // revision code would make the whole application data folder the cache, an empty title the
-// whole Uninstall key the entry).
+// whole Uninstall key the entry): revision and product code are GUIDs in braces, the title is not
+// empty and holds no backslash.
 namespace installer {
 
 struct MaintenanceNames {

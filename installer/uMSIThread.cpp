@@ -320,8 +320,10 @@ void performRun(InstallerRunBlock& run, std::string& propertyDataFile) {
     settings.silent = run.silent;
     if (const std::string* title = variableValue(run.variables, "TITLE")) settings.caption = *title;
     setMessageHandlerSettings(settings);
-    propertyDataFile = platform::addTrailingBackslash(platform::tempFolder()) + run.productCode;
-    platform::writePrivateFile(propertyDataFile, propertyDataText(run, folders));
+    // Named only once written, so that the end of the run deletes no file it did not write.
+    const std::string dataFile = platform::addTrailingBackslash(platform::tempFolder()) + run.productCode;
+    platform::writePrivateFile(dataFile, propertyDataText(run, folders));
+    propertyDataFile = dataFile;
 
     dialogs::setProgressState("Windows Installer", 100, 100, 0);
     if (!run.patch && run.writeQueuedProperties) run.writeQueuedProperties(run.packagePath);

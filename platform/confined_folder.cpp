@@ -9,35 +9,13 @@
 #include <cstring>
 #include <random>
 
+#include "platform/file_descriptor.h"
 #include "platform/platform_error.h"
 
 namespace platform {
 namespace {
 
 constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-    void reset(int fd) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
-};
 
 [[noreturn]] void fail(const std::string& what, const std::string& path, int error) {
     throw PlatformError("Cannot " + what + " \"" + path + "\": " + std::strerror(error));
@@ -147,7 +125,7 @@ std::string ConfinedFolder::nativePath(const RelativePath& path) const { return 
 int ConfinedFolder::openParent(const RelativePath& path, bool create) const {
     if (path.empty()) throw PlatformError("Refusing an empty path below \"" + root_ + "\"");
     for (const auto& name : path) checkComponent(name);
-    Descriptor current(::dup(rootFd_));
+    FileDescriptor current(::dup(rootFd_));
     if (current.get() < 0) fail("open folder", root_, errno);
     for (std::size_t i = 0; i + 1 < path.size(); ++i)
         current.reset(openFolderAt(current.get(), path[i], create, joined(root_, path, i + 1)));
@@ -155,7 +133,7 @@ int ConfinedFolder::openParent(const RelativePath& path, bool create) const {
 }
 
 void ConfinedFolder::createFolder(const RelativePath& path) {
-    Descriptor parent(openParent(path, true));
+    FileDescriptor parent(openParent(path, true));
     ::close(openFolderAt(parent.get(), path.back(), true, nativePath(path)));
 }
 
@@ -166,7 +144,7 @@ EntryFacts ConfinedFolder::facts(const RelativePath& path) const {
     } catch (const PlatformError&) {
         return {};
     }
-    Descriptor parent(parentFd);
+    FileDescriptor parent(parentFd);
     struct stat info {};
     if (::fstatat(parent.get(), path.back().c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return {};
     EntryFacts result;
@@ -181,7 +159,7 @@ EntryFacts ConfinedFolder::facts(const RelativePath& path) const {
 }
 
 ConfinedFolder::NewFile ConfinedFolder::createFile(const RelativePath& path, unsigned permissions) {
-    Descriptor parent(openParent(path, true));
+    FileDescriptor parent(openParent(path, true));
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string temporaryName = ".kel-" + randomLetters(12) + ".part";
         int fd = ::openat(parent.get(), temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
@@ -194,13 +172,13 @@ ConfinedFolder::NewFile ConfinedFolder::createFile(const RelativePath& path, uns
 
 void ConfinedFolder::moveFileFrom(const ConfinedFolder& source, const RelativePath& sourcePath,
                                   const RelativePath& targetPath) {
-    Descriptor sourceParent(source.openParent(sourcePath, false));
+    FileDescriptor sourceParent(source.openParent(sourcePath, false));
     struct stat info {};
     if (::fstatat(sourceParent.get(), sourcePath.back().c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         fail("move file", source.nativePath(sourcePath), errno);
     if (!S_ISREG(info.st_mode))
         throw PlatformError("Cannot move \"" + source.nativePath(sourcePath) + "\": not a plain file");
-    Descriptor targetParent(openParent(targetPath, true));
+    FileDescriptor targetParent(openParent(targetPath, true));
     if (::renameat(sourceParent.get(), sourcePath.back().c_str(), targetParent.get(), targetPath.back().c_str()) != 0)
         fail("replace file", nativePath(targetPath), errno);
 }
@@ -222,7 +200,7 @@ void ConfinedFolder::removeTree(const RelativePath& path) {
     } catch (const PlatformError&) {
         return;
     }
-    Descriptor parent(parentFd);
+    FileDescriptor parent(parentFd);
     const char* name = path.back().c_str();
     int folderFd = ::openat(parent.get(), name, folderFlags);
     if (folderFd >= 0) {

@@ -12,14 +12,6 @@
 namespace fs = std::filesystem;
 
 namespace platform {
-namespace {
-
-std::string folderOf(std::string_view windowsPath) {
-    const std::size_t separator = windowsPath.rfind('\\');
-    return separator == std::string_view::npos ? std::string() : std::string(windowsPath.substr(0, separator + 1));
-}
-
-}  // namespace
 
 bool copyFile(std::string_view sourceWindowsPath, std::string_view targetWindowsPath) {
     const std::optional<std::string> source = toNativePath(sourceWindowsPath);

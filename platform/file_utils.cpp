@@ -109,6 +109,11 @@ std::string removeTrailingBackslash(std::string_view path) {
     return std::string(path);
 }
 
+std::string folderOf(std::string_view windowsPath) {
+    const std::size_t separator = windowsPath.rfind('\\');
+    return separator == std::string_view::npos ? std::string() : std::string(windowsPath.substr(0, separator + 1));
+}
+
 bool createFolderWithParents(std::string_view windowsPath) {
     auto native = toNativePath(windowsPath);
     if (!native || native->empty()) return false;

@@ -15,6 +15,8 @@ bool folderExists(std::string_view windowsPath);
 std::string addTrailingBackslash(std::string_view path);
 // Removes one trailing "\" if there is one.
 std::string removeTrailingBackslash(std::string_view path);
+// The folder of a path: up to and including its last "\"; empty when it has none.
+std::string folderOf(std::string_view windowsPath);
 
 // Creates a folder with all missing parents; true when the folder exists afterwards.
 bool createFolderWithParents(std::string_view windowsPath);

@@ -50,7 +50,6 @@ GuiSession::GuiSession(const std::string& programName)
     application_ = std::make_unique<QApplication>(argc_, argv_);
     qInstallMessageHandler(previous);
     startingRuntimeFolder = nullptr;
-    qtRuntimeFolder_.forgetVariable();
     // Qt takes the number format from the user's locale; the engine's conversions expect "C".
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setQuitOnLastWindowClosed(false);

@@ -32,13 +32,10 @@ QtRuntimeFolder::QtRuntimeFolder() {
 QtRuntimeFolder::~QtRuntimeFolder() { remove(); }
 
 void QtRuntimeFolder::remove() {
-    forgetVariable();
+    if (folder_.empty()) return;
+    platform::setEnvironmentVariable(runtimeVariable, std::nullopt);
     removeWorkFolder(folder_);
     folder_.clear();
-}
-
-void QtRuntimeFolder::forgetVariable() {
-    if (!folder_.empty()) platform::setEnvironmentVariable(runtimeVariable, std::nullopt);
 }
 
 }  // namespace launcher

@@ -21,11 +21,6 @@ std::string iniPath(const Session& session, const IniFileRow& row) {
     return folder + longName(row.fileName);
 }
 
-std::string folderOf(const std::string& path) {
-    const auto slash = path.find_last_of('\\');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 std::string readIni(const std::string& path) {
     if (!platform::fileExists(path) || platform::folderExists(path)) return {};
     return platform::readFile(path);
@@ -38,7 +33,7 @@ void editIni(Session& session, const std::string& path, ComponentRecord* owner,
         const std::string before = readIni(path);
         const std::string after = edit(before);
         if (after == before) return;
-        if (owner) session.createFolder(folderOf(path), *owner);
+        if (owner) session.createFolder(platform::folderOf(path), *owner);
         if (iniHasNoEntries(after) && !owner) {
             removeInstalledFile(session, path);
             return;

@@ -15,6 +15,7 @@
 #include "installer/msi/engine/shortcut_actions.h"
 #include "installer/msi/engine/system_properties.h"
 #include "installer/msi/product_registration.h"
+#include "platform/file_utils.h"
 #include "platform/platform_error.h"
 
 namespace installer::msi {
@@ -33,11 +34,6 @@ constexpr std::uint64_t maximumTicks = 1ull << 30;
 std::mutex& runLock() {
     static std::mutex lock;
     return lock;
-}
-
-std::string folderOf(std::string_view path) {
-    const auto slash = path.find_last_of('\\');
-    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
 }
 
 class Installation {
@@ -137,7 +133,7 @@ private:
         for (const auto& [name, value] : given.all()) properties.set(name, value);
         properties.set("ALLUSERS", session.perMachine ? "1" : "");
         addSystemProperties(properties, session.perMachine, privileged);
-        properties.setDefault("SourceDir", folderOf(packagePath_));
+        properties.setDefault("SourceDir", platform::folderOf(packagePath_));
         properties.setDefault("OriginalDatabase", packagePath_);
         properties.setDefault("DATABASE", packagePath_);
         properties.setDefault("INSTALLLEVEL", "1");

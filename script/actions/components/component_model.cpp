@@ -158,10 +158,13 @@ std::int64_t ComponentModel::listedSize(std::string_view name) const {
                       found->second + "\"");
 }
 
+// Sizes up to the largest 64-bit number are accepted, so their sum stops there instead of
+// overflowing.
 std::int64_t ComponentModel::selectedSize() const {
     std::int64_t total = 0;
     for (std::size_t i = 0; i < names_.size(); ++i)
-        if (textToBoolean(states_[i])) total += listedSize(names_[i]);
+        if (textToBoolean(states_[i]) && __builtin_add_overflow(total, listedSize(names_[i]), &total))
+            total = std::numeric_limits<std::int64_t>::max();
     return total;
 }
 

@@ -164,6 +164,10 @@ TEST_F(ModelTest, SizesOf2GiBAndMoreAreRead) {
     EXPECT_EQ(model.componentSize("Data"), 9223372036854775807);
     EXPECT_EQ(model.requiredSpace(), 2147483648);
     EXPECT_THROW(model.componentSize("Beyond"), script::ScriptError);
+
+    // Two of the largest sizes: the sum stops at the largest number instead of overflowing.
+    model.setState("Data", true);
+    EXPECT_EQ(model.requiredSpace(), 9223372036854775807);
 }
 
 TEST_F(ModelTest, ASizeThatIsNoNumberIsARuntimeErrorNamingComponentAndText) {

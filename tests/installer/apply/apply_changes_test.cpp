@@ -251,42 +251,47 @@ TEST_F(ApplyChanges, WebMediaFetchesTheOfflineDataFirstAndMarksTheCache) {
     EXPECT_FALSE(failed.result.message.empty());
 }
 
-// The cache folder, the uninstall entry and the cache record are named by variables a command line
-// can change; a value that is no single name must not widen them to other products' places.
-TEST_F(ApplyChanges, ARemovalWithAnOddRevisionCodeTitleOrProductCodeTouchesNothingElse) {
+// The property data file, the cache folder, the uninstall entry and the cache record are named by
+// variables a command line can change; a value that is no single name stops the run before it can
+// widen them to other products' places or leave the product half removed.
+TEST_F(ApplyChanges, ARemovalWithAnOddRevisionCodeTitleOrProductCodeChangesNothing) {
     const std::pair<const char*, const char*> cases[] = {
         {"REVISIONCODE=", "the revision code \"\" is not a GUID in braces"},
         {"REVISIONCODE=..", "the revision code \"..\" is not a GUID in braces"},
         {"TITLE=", "the title is empty"},
         {"TITLE=Other\\..", "the title \"Other\\..\" contains a backslash"},
+        {"PRODUCTCODE=", "the product code \"\" is not a GUID in braces"},
+        {"PRODUCTCODE=..\\victim.txt", "the product code \"..\\victim.txt\" is not a GUID in braces"},
     };
+    ASSERT_EQ(run(installScript()).variables.get("RESULT"), "COMPLETE");
+    const std::string otherFile = cacheFolder() + "..\\other-program\\settings.ini";
+    platform::createFolderWithParents(cacheFolder() + "..\\other-program");
+    platform::writeFile(otherFile, "another program's settings");
+    const std::string victim = platform::tempFolder() + "..\\victim.txt";
+    platform::writeFile(victim, "a file beside the temp folder");
     const std::string otherEntry = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Other Product";
-    const std::string otherRecord = "SOFTWARE\\Halvecor\\Corvanta\\Ident.Cache\\{11111111-2222-3333-4444-555555555555}";
-    for (const auto& [assignment, reason] : cases) {
-        ASSERT_EQ(run(installScript()).variables.get("RESULT"), "COMPLETE") << assignment;
-        const std::string otherFile = cacheFolder() + "..\\other-program\\settings.ini";
-        platform::createFolderWithParents(cacheFolder() + "..\\other-program");
-        platform::writeFile(otherFile, "another program's settings");
-        registry::writeValue(productRoot(), otherEntry, "DisplayName", registry::Value::string("Other Product"));
-        registry::writeValue(productRoot(), otherRecord, "", registry::Value::string("C:\\elsewhere\\"));
+    registry::writeValue(productRoot(), otherEntry, "DisplayName", registry::Value::string("Other Product"));
 
+    for (const auto& [assignment, reason] : cases) {
         ScriptBuilder::Options options;
         options.arguments = {assignment};
         const auto removal = run(installScript(true, "FALSE", "TRUE"), options);
-        EXPECT_EQ(removal.variables.get("RESULT"), "COMPLETE") << assignment;
-        EXPECT_EQ(removal.variables.get("LASTERROR"),
-                  std::string("The maintenance cache and the uninstall entry were not removed: ") + reason);
-        EXPECT_EQ(platform::readFile(otherFile), "another program's settings") << assignment;
-        EXPECT_TRUE(registry::keyExists(productRoot(), otherEntry)) << assignment;
-        EXPECT_TRUE(registry::keyExists(productRoot(), otherRecord)) << assignment;
-        EXPECT_TRUE(platform::folderExists(cacheFolder())) << assignment << ": the cache is kept, not guessed at";
-        registry::deleteKey(productRoot(), uninstallKey);
-        platform::deleteFolderContents(cacheFolder());
-        platform::removeFolder(cacheFolder());
+        EXPECT_EQ(removal.variables.get("RESULT"), "ERROR") << assignment;
+        EXPECT_EQ(removal.variables.get("LASTERROR"), std::string("The installer was not started: ") + reason);
+        EXPECT_EQ(removal.result.installerExitCode, 1603) << assignment;
+        EXPECT_EQ(productState(), INSTALLSTATE_DEFAULT) << assignment << ": nothing half removed";
+        EXPECT_TRUE(registry::keyExists(productRoot(), uninstallKey)) << assignment;
+        EXPECT_TRUE(platform::fileExists(cacheFolder() + "setup.exe")) << assignment;
     }
+    EXPECT_EQ(platform::readFile(otherFile), "another program's settings");
+    EXPECT_EQ(platform::readFile(victim), "a file beside the temp folder");
+    EXPECT_TRUE(registry::keyExists(productRoot(), otherEntry));
+
+    ASSERT_EQ(run(installScript(true, "FALSE", "TRUE")).variables.get("RESULT"), "COMPLETE");
+    expectNothingLeft();
 }
 
-TEST(MaintenanceNames, EveryNameMustBeOneNonEmptyName) {
+TEST(MaintenanceNames, RevisionAndProductCodeAreGuidsAndTheTitleOneName) {
     const std::string revision = "{F0E1D2C3-B4A5-9687-7869-5A4B3C2D1E0F}", product = "{0C0A1B2C-3D4E-5F60-7182-93A4B5C6D7E8}";
     const auto reasonFor = [&](const std::string& revisionCode, const std::string& title, const std::string& productCode) {
         const auto named = installer::maintenanceNames("C:\\AppData\\", revisionCode, title, productCode);
@@ -296,9 +301,7 @@ TEST(MaintenanceNames, EveryNameMustBeOneNonEmptyName) {
     EXPECT_EQ(reasonFor(revision, "My App", product), "");
     EXPECT_EQ(reasonFor("{F0E1D2C3-B4A5-9687-7869-5A4B3C2D1E0}", "My App", product),
               "the revision code \"{F0E1D2C3-B4A5-9687-7869-5A4B3C2D1E0}\" is not a GUID in braces");
-    EXPECT_EQ(reasonFor(revision, "My App", ""), "the product code \"\" is not a single name");
-    EXPECT_EQ(reasonFor(revision, "My App", ".."), "the product code \"..\" is not a single name");
-    EXPECT_EQ(reasonFor(revision, "My App", "{A}\\B"), "the product code \"{A}\\B\" is not a single name");
+    EXPECT_EQ(reasonFor(revision, "My App", "{A}\\B"), "the product code \"{A}\\B\" is not a GUID in braces");
 
     const auto names = std::get<installer::MaintenanceNames>(
         installer::maintenanceNames("C:\\AppData\\", revision, "My App", product));
@@ -324,6 +327,7 @@ TEST_F(ApplyChanges, AllUsersMinusOneInstallsForAllUsersLikeItsEntry) {
 // A script may turn silent mode on with "-1": the installer's messages then show no box either, so
 // that the wait that blocks on the installer never meets a box waiting for it.
 TEST_F(ApplyChanges, SilentMinusOneInAWizardRunShowsNoInstallerBox) {
+    // A first run without commands only learns the installation folder.
     const auto probe = run(ScriptBuilder());
     (void)probe;
     sandbox.writeFile(targetFolder.substr(0, targetFolder.size() - 1), "in the way");
