@@ -31,15 +31,16 @@ TEST(DialogRunsE2E, ModalDisplayLeavesItsAnswerInWizard) {
 }
 
 // An X server of the test's own (Xvfb on a TCP port it picks, no lock or socket files), ended
-// with the test.
+// with the test. It keeps running between clients: a server that resets when its last client
+// leaves refuses the connections that come during the reset.
 class VirtualDisplay {
 public:
     explicit VirtualDisplay(const std::string& screen) {
         const auto xvfb = platform::findProgramOnPath("Xvfb");
         if (!xvfb) return;
         server_ = std::make_unique<platform::ChildProcess>(
-            *xvfb, std::vector<std::string>{"-displayfd", "1", "-nolock", "-nolisten", "unix", "-listen", "tcp",
-                                            "-screen", "0", screen});
+            *xvfb, std::vector<std::string>{"-displayfd", "1", "-nolock", "-noreset", "-nolisten", "unix", "-listen",
+                                            "tcp", "-screen", "0", screen});
         // Xvfb writes the display number once it accepts connections.
         platform::OutputLine line;
         while (server_->readLine(line) == platform::ChildProcess::ReadResult::line)
