@@ -12,6 +12,7 @@
 #include "installer/uMSIAPI.h"
 #include "launcher/uTrans.h"
 #include "platform/ascii_text.h"
+#include "platform/file_replace.h"
 #include "platform/file_utils.h"
 #include "platform/system_info.h"
 #include "platform/temp_folder.h"
@@ -214,7 +215,7 @@ std::string localTimeStamp() {
 void writeLogBanner(const InstallerRunBlock& run, const RunFolders& folders) {
     std::string text;
     for (const std::string& line : logBannerLines(run, folders, localTimeStamp())) appendLine(text, line);
-    platform::writeFile(run.logPath, platform::systemVersion().ntFamily ? utf16LittleEndian(text) : text);
+    platform::replaceFileContent(run.logPath, platform::systemVersion().ntFamily ? utf16LittleEndian(text) : text);
 }
 
 void startLog(const InstallerRunBlock& run, const RunFolders& folders) {
