@@ -2,9 +2,7 @@
 // handle table keeps until their handles are closed.
 #include <libmsi.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +13,7 @@
 
 #include "installer/msi/handle_table.h"
 #include "installer/msi/msi_api.h"
+#include "installer/msi/string_result.h"
 #include "platform/windows_path.h"
 
 #define MSI_EXPORT extern "C" __attribute__((visibility("default")))
@@ -254,16 +253,7 @@ MSI_EXPORT MSI_UINT MsiRecordGetStringA(MSI_UINT record, MSI_UINT field, char* v
             if (stored) text = stored;
             g_free(stored);
         }
-        if (!valueLength) return MSI_ERROR_SUCCESS;
-        const MSI_UINT capacity = *valueLength;
-        *valueLength = static_cast<MSI_UINT>(text.size());
-        if (!value) return MSI_ERROR_SUCCESS;  // a length query
-        if (capacity > 0) {
-            const std::size_t copied = std::min<std::size_t>(text.size(), capacity - 1);
-            std::memcpy(value, text.data(), copied);
-            value[copied] = '\0';
-        }
-        return text.size() < capacity ? MSI_ERROR_SUCCESS : MSI_ERROR_MORE_DATA;
+        return installer::msi::returnString(text, value, valueLength);
     });
 }
 

@@ -1,12 +1,12 @@
 // The product queries of the installer service, answered from the product registrations.
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <exception>
 
 #include "installer/msi/handle_table.h"
 #include "installer/msi/msi_api.h"
 #include "installer/msi/product_registration.h"
+#include "installer/msi/string_result.h"
 
 namespace registry = platform::registry;
 
@@ -54,16 +54,7 @@ extern "C" __attribute__((visibility("default"))) MSI_UINT MsiGetProductInfoA(co
     } catch (const std::exception&) {
         return MSI_ERROR_UNKNOWN_PRODUCT;
     }
-    if (!valueLength) return MSI_ERROR_SUCCESS;
-    const MSI_UINT capacity = *valueLength;
-    *valueLength = static_cast<MSI_UINT>(text.size());
-    if (!value) return MSI_ERROR_SUCCESS;  // a length query
-    if (capacity > 0) {
-        const std::size_t copied = std::min<std::size_t>(text.size(), capacity - 1);
-        std::memcpy(value, text.data(), copied);
-        value[copied] = '\0';
-    }
-    return text.size() < capacity ? MSI_ERROR_SUCCESS : MSI_ERROR_MORE_DATA;
+    return installer::msi::returnString(text, value, valueLength);
 }
 
 extern "C" __attribute__((visibility("default"))) MSI_UINT MsiCloseHandle(MSI_UINT handle) {

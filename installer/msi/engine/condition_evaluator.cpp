@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <climits>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/ascii_text.h"
@@ -41,28 +42,33 @@ bool isIdentifierPart(char c) { return isIdentifierStart(c) || (c >= '0' && c <=
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool compareIntegers(long long a, long long b, Comparison op) {
+// The comparisons numbers and texts share: equality and order. Nothing for the three operators
+// whose meaning depends on the kind of operand.
+template <typename Value>
+std::optional<bool> compareOrdered(const Value& a, const Value& b, Comparison op) {
     switch (op) {
-        case Comparison::Equal:
-            return a == b;
-        case Comparison::NotEqual:
-            return a != b;
-        case Comparison::Greater:
-            return a > b;
-        case Comparison::Less:
-            return a < b;
-        case Comparison::GreaterEqual:
-            return a >= b;
-        case Comparison::LessEqual:
-            return a <= b;
+        case Comparison::Equal: return a == b;
+        case Comparison::NotEqual: return a != b;
+        case Comparison::Greater: return a > b;
+        case Comparison::Less: return a < b;
+        case Comparison::GreaterEqual: return a >= b;
+        case Comparison::LessEqual: return a <= b;
         case Comparison::Contains:
-            return (a & b) != 0;
         case Comparison::BeginsWith:
-            return ((a >> 16) & 0xFFFF) == b;
-        case Comparison::EndsWith:
-            return (a & 0xFFFF) == b;
+        case Comparison::EndsWith: break;
     }
-    return false;
+    return std::nullopt;
+}
+
+// Contains, begins and ends with test bits and the high and low words of a number.
+bool compareIntegers(long long a, long long b, Comparison op) {
+    if (const auto ordered = compareOrdered(a, b, op)) return *ordered;
+    switch (op) {
+        case Comparison::Contains: return (a & b) != 0;
+        case Comparison::BeginsWith: return ((a >> 16) & 0xFFFF) == b;
+        case Comparison::EndsWith: return (a & 0xFFFF) == b;
+        default: return false;
+    }
 }
 
 bool compareTexts(std::string a, std::string b, Comparison op, bool ignoreCase) {
@@ -70,27 +76,13 @@ bool compareTexts(std::string a, std::string b, Comparison op, bool ignoreCase) 
         a = platform::asciiLowerCase(a);
         b = platform::asciiLowerCase(b);
     }
+    if (const auto ordered = compareOrdered(a, b, op)) return *ordered;
     switch (op) {
-        case Comparison::Equal:
-            return a == b;
-        case Comparison::NotEqual:
-            return a != b;
-        case Comparison::Greater:
-            return a > b;
-        case Comparison::Less:
-            return a < b;
-        case Comparison::GreaterEqual:
-            return a >= b;
-        case Comparison::LessEqual:
-            return a <= b;
-        case Comparison::Contains:
-            return a.find(b) != std::string::npos;
-        case Comparison::BeginsWith:
-            return a.compare(0, b.size(), b) == 0 && a.size() >= b.size();
-        case Comparison::EndsWith:
-            return a.size() >= b.size() && a.compare(a.size() - b.size(), b.size(), b) == 0;
+        case Comparison::Contains: return a.find(b) != std::string::npos;
+        case Comparison::BeginsWith: return a.compare(0, b.size(), b) == 0 && a.size() >= b.size();
+        case Comparison::EndsWith: return a.size() >= b.size() && a.compare(a.size() - b.size(), b.size(), b) == 0;
+        default: return false;
     }
-    return false;
 }
 
 bool compare(const Operand& left, const Operand& right, Comparison op, bool ignoreCase) {
