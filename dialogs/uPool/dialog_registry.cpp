@@ -95,11 +95,6 @@ std::string parentFolder(const std::string& folder) {
     return slash == std::string::npos ? std::string() : trimmed.substr(0, slash + 1);
 }
 
-std::string containingFolder(const std::string& path) {
-    const std::size_t slash = path.find_last_of('\\');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 bool isExistingFolder(const std::string& path) { return !path.empty() && platform::folderExists(path); }
 
 // The progress value of PROGRESS for a progress bar: clamped to 0..100; 100 when not a number.
@@ -245,7 +240,7 @@ void DialogRegistry::prepareControl(TPoolTemplate& page, FormControl& control, c
         case ControlKind::ShellList:
             page.bindHandler(control, control.kind() == ControlKind::FileListBox ? Handler::FileListBox1Change
                                                                                  : Handler::PTShellList1Change);
-            if (bound && isExistingFolder(containingFolder(*bound))) control.showFolder(containingFolder(*bound));
+            if (bound && isExistingFolder(platform::folderOf(*bound))) control.showFolder(platform::folderOf(*bound));
             if (roleTag && nearestExists) control.showFolder(nearest);
             break;
         case ControlKind::DirectoryListBox:

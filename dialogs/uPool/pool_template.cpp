@@ -123,11 +123,6 @@ std::optional<Slot> slotOfEventProperty(const std::string& property) {
 std::string withTrailingBackslash(const std::string& path) { return platform::addTrailingBackslash(path); }
 
 // The folder of a file path, with its trailing backslash.
-std::string containingFolder(const std::string& path) {
-    const std::size_t slash = path.find_last_of('\\');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // Node texts of a tree item and its ancestors, root first, joined by "\".
 std::string nodePath(const QTreeWidgetItem& node) {
     std::string path = toAnsi(node.text(0));
@@ -323,7 +318,7 @@ void TPoolTemplate::onValueChange(Handler handler, FormControl& control) {
             const std::string path = fileChoice ? control.selectedPath() : control.folder();
             if (handler == Handler::PTShellList1Change && path.empty()) return;
             writeBoundVariable(control, path);
-            if (roleTag) setDestinationFolder(handler == Handler::FileListBox1Change ? containingFolder(path) : path);
+            if (roleTag) setDestinationFolder(handler == Handler::FileListBox1Change ? platform::folderOf(path) : path);
             break;
         }
         default: break;
