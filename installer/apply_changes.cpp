@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <variant>
@@ -13,6 +14,7 @@
 #include "platform/file_copy.h"
 #include "platform/file_replace.h"
 #include "platform/file_utils.h"
+#include "platform/ascii_text.h"
 #include "platform/message_box.h"
 #include "platform/registry/registry.h"
 #include "platform/system_info.h"
@@ -348,6 +350,29 @@ std::variant<MaintenanceNames, std::string> productNames(const script::ActionCon
                             variables.get("TITLE"), variables.get("PRODUCTCODE"));
 }
 
+// A removal or an advertise run takes away only what belongs to this installation. An uninstall
+// entry or a cache record that points at another cache folder is another product's, reached
+// through a TITLE, PRODUCTCODE or REVISIONCODE changed on the command line: why, or nothing.
+std::optional<std::string> otherInstallationNamed(const script::ActionContext& command,
+                                                  const MaintenanceNames& names) {
+    const std::string title = command.variables().get("TITLE");
+    for (const registry::Hive hive : {registry::Hive::LocalMachine, registry::Hive::CurrentUser}) {
+        const std::string program = script::uninstallProgramPath(hive, title);
+        if (!program.empty() && !platform::equalsIgnoringCase(platform::folderOf(program), names.cacheFolder))
+            return "the uninstall entry \"" + title + "\" belongs to the installation in " +
+                   platform::folderOf(program);
+        try {
+            const auto record = registry::readValue(hive, names.cacheRecordKey, "");
+            if (record && !platform::equalsIgnoringCase(record->asString(), names.cacheFolder))
+                return "the cache record of " + command.variables().get("PRODUCTCODE") + " names the cache " +
+                       record->asString();
+        } catch (const platform::PlatformError&) {
+            // A store that cannot be read holds no record to take away.
+        }
+    }
+    return std::nullopt;
+}
+
 void applyChanges(script::ActionContext& command, bool patch) {
     const int resultParameter = patch ? 1 : 2;
     const bool installChosen = !patch && command.substitutedFlag(3);
@@ -359,8 +384,11 @@ void applyChanges(script::ActionContext& command, bool patch) {
     // before anything changes: an installation without its cache and uninstall entry could never be
     // removed again, and a removal would leave an entry of a product that is gone.
     const auto names = productNames(command);
-    if (const std::string* reason = std::get_if<std::string>(&names)) {
-        command.variables().set("LASTERROR", "The installer was not started: " + *reason);
+    std::optional<std::string> refusal;
+    if (const std::string* reason = std::get_if<std::string>(&names)) refusal = *reason;
+    else if (!patch && mode != RunMode::install) refusal = otherInstallationNamed(command, std::get<MaintenanceNames>(names));
+    if (refusal) {
+        command.variables().set("LASTERROR", "The installer was not started: " + *refusal);
         command.state().installerExitCode = msiexecExitCode(InstallerRunResult::failed);
         if (!command.text(resultParameter).empty())
             command.setResult(command.resultReference(resultParameter), resultText(InstallerRunResult::failed));

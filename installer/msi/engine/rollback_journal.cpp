@@ -1,9 +1,11 @@
 #include "installer/msi/engine/rollback_journal.h"
 
+#include <exception>
 #include <random>
 
 #include "installer/msi/engine/install_errors.h"
 #include "platform/file_copy.h"
+#include "platform/file_replace.h"
 #include "platform/file_utils.h"
 #include "platform/private_folder.h"
 #include "platform/temp_folder.h"
@@ -67,7 +69,11 @@ void RollbackJournal::rollBack() {
                 platform::deleteFile(change->path);
                 break;
             case Kind::SavedFile:
-                platform::copyFile(change->copy, change->path);
+                // Put back in place: the file keeps its owner, access list and hard links.
+                try {
+                    platform::replaceFileContent(change->path, platform::readFile(change->copy));
+                } catch (const std::exception&) {
+                }
                 break;
             case Kind::CreatedFolder:
                 platform::removeFolder(change->path);

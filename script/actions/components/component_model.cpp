@@ -147,7 +147,10 @@ std::int64_t ComponentModel::freeSpace(const VariableStore& variables) const {
 }
 
 std::int64_t ComponentModel::remainingSpace(const VariableStore& variables) const {
-    return freeSpace(variables) - requiredSpace();
+    std::int64_t remaining = 0;
+    if (__builtin_sub_overflow(freeSpace(variables), requiredSpace(), &remaining))
+        return std::numeric_limits<std::int64_t>::max();  // only a hugely negative requirement overflows
+    return remaining;
 }
 
 std::int64_t ComponentModel::listedSize(std::string_view name) const {

@@ -252,25 +252,35 @@ TEST_F(ApplyChanges, WebMediaFetchesTheOfflineDataFirstAndMarksTheCache) {
 }
 
 // The property data file, the cache folder, the uninstall entry and the cache record are named by
-// variables a command line can change; a value that is no single name stops the run before it can
-// widen them to other products' places or leave the product half removed.
+// variables a command line can change; a value that is no single name, or that names another
+// installation's entry or record, stops the run before it can reach other products' places or
+// leave the product half removed.
 TEST_F(ApplyChanges, ARemovalWithAnOddRevisionCodeTitleOrProductCodeChangesNothing) {
-    const std::pair<const char*, const char*> cases[] = {
+    ASSERT_EQ(run(installScript()).variables.get("RESULT"), "COMPLETE");
+    const std::pair<std::string, std::string> cases[] = {
         {"REVISIONCODE=", "the revision code \"\" is not a GUID in braces"},
         {"REVISIONCODE=..", "the revision code \"..\" is not a GUID in braces"},
         {"TITLE=", "the title is empty"},
         {"TITLE=Other\\..", "the title \"Other\\..\" contains a backslash"},
         {"PRODUCTCODE=", "the product code \"\" is not a GUID in braces"},
         {"PRODUCTCODE=..\\victim.txt", "the product code \"..\\victim.txt\" is not a GUID in braces"},
+        // Well-formed names of another installation.
+        {"TITLE=Other Product", "the uninstall entry \"Other Product\" belongs to the installation in C:\\elsewhere\\"},
+        {"REVISIONCODE={11111111-2222-3333-4444-555555555555}",
+         "the uninstall entry \"Test Product\" belongs to the installation in " + cacheFolder()},
+        {"PRODUCTCODE={11111111-2222-3333-4444-555555555555}",
+         "the cache record of {11111111-2222-3333-4444-555555555555} names the cache C:\\elsewhere\\"},
     };
-    ASSERT_EQ(run(installScript()).variables.get("RESULT"), "COMPLETE");
     const std::string otherFile = cacheFolder() + "..\\other-program\\settings.ini";
     platform::createFolderWithParents(cacheFolder() + "..\\other-program");
     platform::writeFile(otherFile, "another program's settings");
     const std::string victim = platform::tempFolder() + "..\\victim.txt";
     platform::writeFile(victim, "a file beside the temp folder");
     const std::string otherEntry = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Other Product";
-    registry::writeValue(productRoot(), otherEntry, "DisplayName", registry::Value::string("Other Product"));
+    registry::writeValue(productRoot(), otherEntry, "UninstallString",
+                         registry::Value::string("\"C:\\elsewhere\\setup.exe\" REMOVE=TRUE MODIFY=FALSE"));
+    const std::string otherRecord = "SOFTWARE\\Halvecor\\Corvanta\\Ident.Cache\\{11111111-2222-3333-4444-555555555555}";
+    registry::writeValue(productRoot(), otherRecord, "", registry::Value::string("C:\\elsewhere\\"));
 
     for (const auto& [assignment, reason] : cases) {
         ScriptBuilder::Options options;
@@ -286,6 +296,7 @@ TEST_F(ApplyChanges, ARemovalWithAnOddRevisionCodeTitleOrProductCodeChangesNothi
     EXPECT_EQ(platform::readFile(otherFile), "another program's settings");
     EXPECT_EQ(platform::readFile(victim), "a file beside the temp folder");
     EXPECT_TRUE(registry::keyExists(productRoot(), otherEntry));
+    EXPECT_TRUE(registry::keyExists(productRoot(), otherRecord));
 
     ASSERT_EQ(run(installScript(true, "FALSE", "TRUE")).variables.get("RESULT"), "COMPLETE");
     expectNothingLeft();
@@ -333,7 +344,10 @@ TEST_F(ApplyChanges, SilentMinusOneInAWizardRunShowsNoInstallerBox) {
     sandbox.writeFile(targetFolder.substr(0, targetFolder.size() - 1), "in the way");
     MessageBoxRecorder boxes;
     ScriptBuilder script = installScript();
-    script.commands().insert(script.commands().begin(), {"Set Variable", {"SILENT", "-1"}});
+    ScriptBuilder::Command silentOn;
+    silentOn.name = "Set Variable";
+    silentOn.parameters = {"SILENT", "-1"};
+    script.commands().insert(script.commands().begin(), silentOn);
     ScriptBuilder::Options options;
     options.silent = false;
     const auto failed = run(script, options);
