@@ -22,10 +22,10 @@
 #include "bench/bench_support.h"
 #include "dialogs/dfm/binary_form.h"
 #include "dialogs/dfm/text_form.h"
-#include "dialogs/uPool/dialog_registry.h"
+#include "dialogs/host/dialog_registry.h"
 #include "platform/file_utils.h"
+#include "script/executor/variable_store.h"
 #include "tests/support/sandbox.h"
-#include "script/mscriptexec/variable_store.h"
 
 
 namespace {

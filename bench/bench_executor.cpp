@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "launcher/setup_database.h"
 #include "platform/file_utils.h"
 #include "platform/temp_folder.h"
 #include "script/actions/builtin_actions.h"
-#include "script/mscriptexec/executor.h"
+#include "script/executor/executor.h"
+#include "script/executor/setup_database_reader.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/script_builder.h"
 
@@ -33,7 +33,7 @@ using Clock = std::chrono::steady_clock;
 class PreparedRun {
 public:
     explicit PreparedRun(const testsupport::ScriptBuilder& script)
-        : database_(launcher::parseSetupDatabase(script.databaseText())) {
+        : database_(script::parseSetupDatabase(script.databaseText())) {
         script::registerBuiltInActions(actions_);
         const std::string temp = platform::tempFolder();
         workFolder_ = temp + "kel1\\";

@@ -18,7 +18,7 @@
 #include "bench/payload_files.h"
 #include "installer/msi/msi_api.h"
 #include "installer/msi/msi_install_api.h"
-#include "installer/uMSIAPI.h"
+#include "package/installer_binding.h"
 #include "platform/child_process.h"
 #include "platform/system_info.h"
 #include "platform/windows_path.h"
@@ -197,11 +197,11 @@ int benchmark(int rounds) {
 // The child: installs the package silently with the command's activation and parameter properties,
 // as the setup program's Apply Changes would.
 int installOnce(const std::string& nativePackage) {
-    installer::installerFunction<MsiSetInternalUIFunction>("MsiSetInternalUI")(
+    package::installerFunction<MsiSetInternalUIFunction>("MsiSetInternalUI")(
         INSTALLUILEVEL_NONE | INSTALLUILEVEL_SOURCERESONLY, nullptr);
     const std::string key = changeKey;
     const std::string properties = "ADDLOCAL=ALL A" + key + "=TRUE P" + key + "_1=C:\\Bench\\data";
-    const MSI_UINT result = installer::installerFunction<MsiInstallProductAFunction>("MsiInstallProductA")(
+    const MSI_UINT result = package::installerFunction<MsiInstallProductAFunction>("MsiInstallProductA")(
         platform::toWindowsPath(nativePackage).c_str(), properties.c_str());
     if (result != MSI_ERROR_SUCCESS) std::cerr << "MsiInstallProductA returned " << result << "\n";
     return result == MSI_ERROR_SUCCESS ? 0 : 1;

@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "launcher/setup_database.h"
 #include "platform/file_utils.h"
 #include "platform/temp_folder.h"
 #include "platform/windows_path.h"
-#include "pluginhost/mextend.h"
+#include "pluginhost/plugin_action.h"
 #include "script/actions/builtin_actions.h"
-#include "script/mscriptexec/executor.h"
+#include "script/executor/executor.h"
+#include "script/executor/setup_database_reader.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/script_builder.h"
 
@@ -44,7 +44,7 @@ struct Cost {
 class PreparedRun {
 public:
     explicit PreparedRun(const testsupport::ScriptBuilder& script)
-        : database_(launcher::parseSetupDatabase(script.databaseText())) {
+        : database_(script::parseSetupDatabase(script.databaseText())) {
         script::registerBuiltInActions(actions_);
         hooks_.runPlugin = pluginhost::pluginRunHandler();
         const std::string temp = platform::tempFolder();

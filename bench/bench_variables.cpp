@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "script/mscriptexec/script_model.h"
-#include "script/mscriptexec/variable_store.h"
+#include "script/executor/script_model.h"
+#include "script/executor/variable_store.h"
 #include "tests/support/reference_substitution.h"
 
 namespace {

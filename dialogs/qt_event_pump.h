@@ -1,7 +1,7 @@
 #pragma once
 #include <QObject>
 
-#include "script/mscriptexec/wait_step.h"
+#include "script/executor/wait_step.h"
 
 namespace dialogs {
 

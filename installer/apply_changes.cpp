@@ -7,14 +7,13 @@
 #include <utility>
 #include <variant>
 
-#include "dialogs/uDlgAPI/progress_state.h"
+#include "installer/installer_thread.h"
 #include "installer/maintenance_names.h"
-#include "installer/uMSIThread.h"
-#include "launcher/uTrans.h"
+#include "package/messages.h"
+#include "platform/ascii_text.h"
 #include "platform/file_copy.h"
 #include "platform/file_replace.h"
 #include "platform/file_utils.h"
-#include "platform/ascii_text.h"
 #include "platform/message_box.h"
 #include "platform/registry/registry.h"
 #include "platform/system_info.h"
@@ -22,10 +21,11 @@
 #include "script/actions/changes/property_queue.h"
 #include "script/actions/changes/web_media_fetch.h"
 #include "script/actions/components/component_model.h"
-#include "script/mscriptexec/predefined_variables.h"
-#include "script/mscriptexec/uninstall_entry.h"
-#include "script/mscriptexec/wait_step.h"
-#include "script/mscriptexec/variable_store.h"
+#include "script/executor/predefined_variables.h"
+#include "script/executor/progress_state.h"
+#include "script/executor/uninstall_entry.h"
+#include "script/executor/variable_store.h"
+#include "script/executor/wait_step.h"
 
 namespace installer {
 namespace {
@@ -83,7 +83,7 @@ bool sourcesPresent(const script::ActionContext& command, bool patch) {
 bool locateSources(script::ActionContext& command) {
     const std::string productCode = command.variables().get("PRODUCTCODE");
     while (!command.silent() && sourceFolderPrompt) {
-        const auto chosen = sourceFolderPrompt(command.state().modelessWindow, launcher::message(locateSourcesMessage));
+        const auto chosen = sourceFolderPrompt(command.state().modelessWindow, package::message(locateSourcesMessage));
         if (!chosen) return false;
         const std::string folder = platform::addTrailingBackslash(*chosen);
         if (platform::fileExists(folder + productCode)) {
@@ -173,20 +173,20 @@ RunOutcome startInstallerRun(script::ActionContext& command, bool patch, const s
     run.pathForm = [&variables](std::string_view text) { return variables.substitutePath(text); };
     run.writeQueuedProperties = [](const std::string& packagePath) { script::writeQueuedProperties(packagePath); };
 
-    dialogs::setLiveProgress(true);
+    script::setLiveProgress(true);
     {
         TMSIThread thread(run);
         // The thread's own end counts too: a run that left without setting its finished flag must
         // not keep the setup waiting.
         while (!run.finished && !thread.thread().finished()) {
             script::waitStep(run.silent, &thread.thread());
-            if (dialogs::cancelRequested()) run.cancel = true;
+            if (script::cancelRequested()) run.cancel = true;
         }
     }
-    dialogs::setLiveProgress(false);
+    script::setLiveProgress(false);
     if (!run.finished) {
         run.error = true;
-        if (run.errorText.empty()) run.errorText = launcher::message(generalFailureMessage);
+        if (run.errorText.empty()) run.errorText = package::message(generalFailureMessage);
     }
 
     // A Cancel that came after the installer had already succeeded does not undo the installation:
@@ -397,7 +397,7 @@ void applyChanges(script::ActionContext& command, bool patch) {
 
     findMaintenanceSourceFolder(command);
     if (!sourcesPresent(command, patch) && !locateSources(command)) {
-        command.variables().set("LASTERROR", launcher::message(sourcesMissingMessage));
+        command.variables().set("LASTERROR", package::message(sourcesMissingMessage));
         command.state().installerExitCode = msiexecExitCode(InstallerRunResult::cancelled);
         if (!command.text(resultParameter).empty())
             command.setResult(command.resultReference(resultParameter), "CANCEL");

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "script/mscriptexec/action_table.h"
+#include "script/executor/action_table.h"
 
 // "Apply Changes" and "Apply Patch": one installer run for everything the script decided, its
 // outcome in script variables, and after a successful installation the maintenance cache and the

@@ -6,9 +6,9 @@
 #include <climits>
 #include <mutex>
 
-#include "dialogs/uDlgAPI/progress_state.h"
-#include "launcher/uTrans.h"
+#include "package/messages.h"
 #include "platform/message_box.h"
+#include "script/executor/progress_state.h"
 
 namespace installer {
 namespace {
@@ -53,7 +53,7 @@ std::array<int, 4> progressFields(std::string_view text) {
 // A box with the installer's button bits and our icon; unless silent. The text starts with the
 // prefix message and two carriage returns when a prefix is given.
 int showBox(int prefix, unsigned icon, unsigned styleBits, const std::string& text) {
-    const std::string boxText = prefix ? launcher::message(prefix) + "\r\r" + text : text;
+    const std::string boxText = prefix ? package::message(prefix) + "\r\r" + text : text;
     return platform::showMessageBox(handlerSettings.ownerWindow, boxText, handlerSettings.caption, styleBits | icon);
 }
 
@@ -156,8 +156,8 @@ int installerMessageHandler(void* context, MSI_UINT messageType, const char* mes
 ProgressCallback dialogProgressCallback(const std::atomic<bool>* cancel) {
     return [cancel](int position, int total, int minimum, const std::string& text) {
         {
-            std::lock_guard lock(launcher::progressLock());
-            dialogs::setProgressState(text, position, total, minimum);
+            std::lock_guard lock(script::progressLock());
+            script::setProgressState(text, position, total, minimum);
         }
         return !(cancel && cancel->load());
     };

@@ -1,6 +1,6 @@
 #include "installer/maintenance_names.h"
 
-#include "script/mscriptexec/guid_text.h"
+#include "script/executor/guid_text.h"
 
 namespace installer {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "script/mscriptexec/action_context.h"
+#include "script/executor/action_context.h"
 
 namespace pluginhost {
 
@@ -16,9 +16,5 @@ struct HostServices {
     // user cancels it. Absent: counts as cancelled at once.
     std::function<bool(const script::ActionContext& command)> askForSources;
 };
-
-// The services of the setup program: the Qt folder browser for the sources (cancelled at once in
-// a silent run or without a GUI); no web media yet.
-HostServices defaultHostServices();
 
 }  // namespace pluginhost

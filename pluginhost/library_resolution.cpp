@@ -1,10 +1,10 @@
 #include "pluginhost/library_resolution.h"
 
-#include "launcher/uTrans.h"
+#include "package/messages.h"
 #include "platform/file_utils.h"
 #include "platform/system_info.h"
-#include "script/mscriptexec/predefined_variables.h"
-#include "script/mscriptexec/script_error.h"
+#include "script/executor/predefined_variables.h"
+#include "script/executor/script_error.h"
 
 namespace pluginhost {
 namespace {
@@ -24,7 +24,7 @@ void askUntilFound(const script::ActionContext& command, const HostServices& ser
     if (platform::fileExists(libraryPath)) return;
     while (services.askForSources && services.askForSources(command))
         if (platform::fileExists(libraryPath)) break;
-    if (!platform::fileExists(libraryPath)) throw script::ScriptError(launcher::message(sourcesNotFoundMessage));
+    if (!platform::fileExists(libraryPath)) throw script::ScriptError(package::message(sourcesNotFoundMessage));
     command.session().dataFolder = parentOfLibraryFolder(libraryPath);
 }
 

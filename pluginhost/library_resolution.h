@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "pluginhost/host_services.h"
-#include "script/mscriptexec/action_context.h"
-#include "script/mscriptexec/session.h"
+#include "script/executor/action_context.h"
+#include "script/executor/session.h"
 
 // Where a plug-in command's run-time library is: in the work folder, where start-up extracted the
 // resource archive, or in the command's media folder.

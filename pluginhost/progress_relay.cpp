@@ -3,7 +3,8 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "launcher/uTrans.h"
+#include "package/messages.h"
+#include "script/executor/progress_state.h"
 
 namespace pluginhost {
 namespace {
@@ -15,24 +16,24 @@ ProgressRelay* currentRelay = nullptr;
 
 ProgressRelay::ProgressRelay(std::string progressText, bool silent) : silent_(silent) {
     progress_.text = std::move(progressText);
-    const std::lock_guard lock(launcher::progressLock());
+    const std::lock_guard lock(script::progressLock());
     if (currentRelay) throw std::logic_error("a plug-in run is already going on");
     currentRelay = this;
 }
 
 ProgressRelay::~ProgressRelay() {
-    const std::lock_guard lock(launcher::progressLock());
+    const std::lock_guard lock(script::progressLock());
     currentRelay = nullptr;
 }
 
 ProgressRelay::Progress ProgressRelay::progress() const {
-    const std::lock_guard lock(launcher::progressLock());
+    const std::lock_guard lock(script::progressLock());
     return progress_;
 }
 
 std::int32_t CORVANTA_CALL ProgressRelay::callback(std::int32_t percentage, const char* text) {
     try {
-        const std::lock_guard lock(launcher::progressLock());
+        const std::lock_guard lock(script::progressLock());
         if (!currentRelay) return 0;
         currentRelay->progress_.value = percentage;
         currentRelay->progress_.text = text ? text : "";
@@ -44,7 +45,7 @@ std::int32_t CORVANTA_CALL ProgressRelay::callback(std::int32_t percentage, cons
 }
 
 bool silentPluginRun() {
-    const std::lock_guard lock(launcher::progressLock());
+    const std::lock_guard lock(script::progressLock());
     return currentRelay && currentRelay->silent_;
 }
 

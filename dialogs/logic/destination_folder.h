@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "script/mscriptexec/variable_store.h"
+#include "script/executor/variable_store.h"
 
 namespace dialogs {
 

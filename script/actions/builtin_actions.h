@@ -1,5 +1,5 @@
 #pragma once
-#include "script/mscriptexec/action_table.h"
+#include "script/executor/action_table.h"
 
 namespace script {
 

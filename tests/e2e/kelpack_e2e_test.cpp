@@ -9,7 +9,7 @@
 
 #include "dialogs/dfm/binary_form.h"
 #include "dialogs/dfm/text_form.h"
-#include "launcher/appended_data.h"
+#include "package/appended_data.h"
 #include "tests/e2e/setup_package.h"
 #include "tests/support/sandbox.h"
 
@@ -24,7 +24,7 @@ constexpr const char* reportCommand = "Write to Text File\n    $EXEDIR$report.tx
 
 std::string appendedPart(const std::string& nativePath) {
     const std::string bytes = e2e::readFile(nativePath);
-    return bytes.substr(static_cast<std::size_t>(launcher::imageEnd(bytes)));
+    return bytes.substr(static_cast<std::size_t>(package::imageEnd(bytes)));
 }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

@@ -13,7 +13,7 @@
 #include "installer/msi/msi_api.h"
 #include "installer/msi/msi_database_api.h"
 #include "installer/msi/msi_install_api.h"
-#include "installer/uMSIAPI.h"
+#include "package/installer_binding.h"
 #include "platform/registry/registry.h"
 #include "platform/windows_path.h"
 #include "tests/e2e/setup_package.h"
@@ -21,7 +21,7 @@
 
 namespace fs = std::filesystem;
 namespace registry = platform::registry;
-using installer::installerFunction;
+using package::installerFunction;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "launcher/appended_data.h"
+#include "package/appended_data.h"
 #include "platform/child_process.h"
 #include "platform/system_info.h"
 
@@ -78,7 +78,7 @@ ProgramRun Package::run(const std::vector<std::string>& arguments) const { retur
 
 void Package::replaceAppendedData(const std::string& bytes) const {
     std::string image = readFile(program());
-    image.resize(static_cast<std::size_t>(launcher::imageEnd(image)));
+    image.resize(static_cast<std::size_t>(package::imageEnd(image)));
     image += bytes;
     std::ofstream(program(), std::ios::binary | std::ios::trunc) << image;
 }

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "launcher/uTrans.h"
+#include "package/messages.h"
 #include "tests/e2e/setup_package.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/script_builder.h"
@@ -175,16 +175,16 @@ TEST(StartupE2E, StartupFailuresEndWithTheirMessage) {
     };
     const std::vector<Case> cases = {
         {"missing resource archive", [](const Package& p) { fs::remove(p.file("setup.res")); },
-         launcher::message(2), Entries{}},
+         package::message(2), Entries{}},
         {"corrupt resource archive",
          [](const Package& p) { std::ofstream(p.file("setup.res"), std::ios::binary) << "7z? not at all"; },
-         launcher::message(3), Entries{}},
-        {"no installer package", [](const Package& p) { fs::remove(p.file("setup.msi")); }, launcher::message(4),
+         package::message(3), Entries{}},
+        {"no installer package", [](const Package& p) { fs::remove(p.file("setup.msi")); }, package::message(4),
          Entries{"greeting.txt", "sub"}},
         {"no appended database", [](const Package& p) { p.replaceAppendedData(""); }, "For internal use only",
          std::nullopt},
         {"truncated database", [](const Package& p) { p.replaceAppendedData("Comment\r\n$\r\n{ID}\r\n"); },
-         launcher::message(5), std::nullopt},
+         package::message(5), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -242,7 +242,7 @@ TEST(StartupE2E, RuntimeErrorEndsWithExitCode2AndCleansUp) {
     const e2e::ProgramRun run = package.run({"/s"});
 
     EXPECT_EQ(run.exitCode, exitRuntimeError);
-    EXPECT_NE(run.errors.find(launcher::message(20)), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find(package::message(20)), std::string::npos) << run.errors;
     EXPECT_TRUE(package.report().empty());
     EXPECT_EQ(e2e::folderEntries(sandbox.temp()), std::vector<std::string>{});
 }

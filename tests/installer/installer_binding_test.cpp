@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "installer/uMSIAPI.h"
+#include "package/installer_binding.h"
 #include "tests/installer/product_fixture.h"
 
 namespace registry = platform::registry;
@@ -10,22 +10,22 @@ namespace {
 class InstallerBinding : public ::testing::Test, protected ProductFixture {};
 
 TEST_F(InstallerBinding, ProductStateFollowsTheRegistration) {
-    EXPECT_EQ(installer::queryProductState(productCode), INSTALLSTATE_UNKNOWN);
+    EXPECT_EQ(package::queryProductState(productCode), INSTALLSTATE_UNKNOWN);
     registerProduct(registry::Hive::LocalMachine, INSTALLSTATE_DEFAULT, packageCode);
-    EXPECT_EQ(installer::queryProductState(productCode), INSTALLSTATE_DEFAULT);
+    EXPECT_EQ(package::queryProductState(productCode), INSTALLSTATE_DEFAULT);
     // Product codes compare without regard to letter case, as GUIDs do.
-    EXPECT_EQ(installer::queryProductState("{1a2b3c4d-2222-3333-4444-55555555eeee}"), INSTALLSTATE_DEFAULT);
-    EXPECT_EQ(installer::queryProductState("not a product code"), INSTALLSTATE_INVALIDARG);
+    EXPECT_EQ(package::queryProductState("{1a2b3c4d-2222-3333-4444-55555555eeee}"), INSTALLSTATE_DEFAULT);
+    EXPECT_EQ(package::queryProductState("not a product code"), INSTALLSTATE_INVALIDARG);
 }
 
 TEST_F(InstallerBinding, PerUserRegistrationIsFoundFirst) {
     registerProduct(registry::Hive::LocalMachine, INSTALLSTATE_DEFAULT, packageCode);
     registerProduct(registry::Hive::CurrentUser, INSTALLSTATE_ADVERTISED, packageCode);
-    EXPECT_EQ(installer::queryProductState(productCode), INSTALLSTATE_ADVERTISED);
+    EXPECT_EQ(package::queryProductState(productCode), INSTALLSTATE_ADVERTISED);
 }
 
 TEST_F(InstallerBinding, ProductInfoFollowsTheBufferProtocol) {
-    const auto getInfo = installer::installerFunction<MsiGetProductInfoAFunction>("MsiGetProductInfoA");
+    const auto getInfo = package::installerFunction<MsiGetProductInfoAFunction>("MsiGetProductInfoA");
     char buffer[64];
     MSI_UINT length = sizeof buffer;
     EXPECT_EQ(getInfo(productCode, "PackageCode", buffer, &length), MSI_ERROR_UNKNOWN_PRODUCT);
@@ -52,17 +52,17 @@ TEST_F(InstallerBinding, ProductInfoFollowsTheBufferProtocol) {
 
 TEST_F(InstallerBinding, InstalledPackageTestIgnoresLetterCase) {
     registerProduct(registry::Hive::LocalMachine, INSTALLSTATE_DEFAULT, packageCode);
-    EXPECT_TRUE(installer::isInstalledPackage(productCode, "{aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee}"));
-    EXPECT_FALSE(installer::isInstalledPackage(productCode, "{00000000-BBBB-CCCC-DDDD-EEEEEEEEEEEE}"));
-    EXPECT_THROW(installer::isInstalledPackage("{99999999-2222-3333-4444-555555555555}", packageCode),
+    EXPECT_TRUE(package::isInstalledPackage(productCode, "{aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee}"));
+    EXPECT_FALSE(package::isInstalledPackage(productCode, "{00000000-BBBB-CCCC-DDDD-EEEEEEEEEEEE}"));
+    EXPECT_THROW(package::isInstalledPackage("{99999999-2222-3333-4444-555555555555}", packageCode),
                  std::runtime_error);
 }
 
 TEST_F(InstallerBinding, MissingFunctionIsAnErrorNamingIt) {
     try {
-        installer::bindInstallerFunction("MsiNoSuchFunctionA");
+        package::bindInstallerFunction("MsiNoSuchFunctionA");
         FAIL() << "binding a missing function must fail";
-    } catch (const installer::InstallerBindingError& error) {
+    } catch (const package::InstallerBindingError& error) {
         EXPECT_NE(std::string(error.what()).find("MsiNoSuchFunctionA"), std::string::npos) << error.what();
     }
 }

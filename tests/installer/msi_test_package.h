@@ -4,14 +4,14 @@
 #include <utility>
 #include <vector>
 
-#include "installer/uMSIAPI.h"
+#include "package/installer_binding.h"
 
 // Installer packages for tests, read and changed through the database functions of msi.dll.
 namespace msitest {
 
 template <typename Function>
 Function msiFunction(const char* name) {
-    return installer::installerFunction<Function>(name);
+    return package::installerFunction<Function>(name);
 }
 
 // A handle of the installer service, closed when it goes.

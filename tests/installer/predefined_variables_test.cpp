@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "installer/msi/msi_api.h"
-#include "script/mscriptexec/predefined_variables.h"
 #include "platform/system_info.h"
+#include "script/executor/predefined_variables.h"
 #include "tests/installer/product_fixture.h"
 
 namespace registry = platform::registry;

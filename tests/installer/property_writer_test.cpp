@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "installer/property_writer.h"
+#include "package/property_writer.h"
 #include "platform/file_utils.h"
 #include "platform/windows_path.h"
 #include "script/actions/changes/property_queue.h"
@@ -53,7 +53,7 @@ TEST_F(PropertyWriter, ALaterRunWritesOnlyWhatWasQueuedAfterTheFirst) {
     script::queueProperty("FIRST", "1");
     script::writeQueuedProperties(packagePath);
     ASSERT_EQ(packageProperty(packagePath, "FIRST"), "1");
-    ASSERT_TRUE(installer::writePackageProperties(packagePath, {{"FIRST", "changed in between"}}));
+    ASSERT_TRUE(package::writePackageProperties(packagePath, {{"FIRST", "changed in between"}}));
 
     script::queueProperty("SECOND", "2");
     script::writeQueuedProperties(packagePath);
@@ -79,7 +79,7 @@ TEST_F(PropertyWriter, PackagesThatCannotBeWrittenKeepTheirValuesQuietly) {
         script::queueProperty("EXISTING", "never written");
         EXPECT_NO_THROW(script::writeQueuedProperties(path)) << path;
         EXPECT_EQ(script::takeQueuedProperties(), std::nullopt) << path;
-        EXPECT_FALSE(installer::writePackageProperties(path, {{"EXISTING", "never written"}})) << path;
+        EXPECT_FALSE(package::writePackageProperties(path, {{"EXISTING", "never written"}})) << path;
     }
     EXPECT_FALSE(platform::fileExists("C:\\work\\missing.msi"));
     EXPECT_EQ(platform::readFile("C:\\work\\readonly.msi"), original);

@@ -3,12 +3,12 @@
 
 #include <filesystem>
 
-#include "launcher/setup_database.h"
-#include "launcher/uTrans.h"
+#include "package/messages.h"
 #include "platform/windows_path.h"
 #include "pluginhost/library_resolution.h"
-#include "pluginhost/mextend.h"
-#include "script/mscriptexec/script_error.h"
+#include "pluginhost/plugin_action.h"
+#include "script/executor/script_error.h"
+#include "script/executor/setup_database_reader.h"
 #include "tests/pluginhost/plugin_fixture.h"
 
 namespace {
@@ -37,7 +37,7 @@ protected:
         script.mediaMode = mediaMode;
         script.add("Plug", {"parameters", "Designer.dll\\TestRunner.dll"});
         script.commands()[0].mediaFolder = mediaFolder;
-        database = launcher::parseSetupDatabase(script.databaseText());
+        database = script::parseSetupDatabase(script.databaseText());
         session = std::make_unique<script::Session>(script::Session{database, {}, "", {}, "", "C:\\dist\\data\\"});
         session->environment.exeFolder = "C:\\dist\\";
         session->environment.workFolder = "C:\\work\\";
@@ -90,7 +90,7 @@ TEST_F(MediaResolutionTest, CancellingTheSourcePromptIsARuntimeErrorWithMessage1
         resolve();
         FAIL() << "resolved a library that is not there";
     } catch (const script::ScriptError& error) {
-        EXPECT_EQ(std::string(error.what()), launcher::message(18));
+        EXPECT_EQ(std::string(error.what()), package::message(18));
     }
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(session->dataFolder, "C:\\dist\\data\\");
@@ -124,7 +124,7 @@ TEST_F(PluginFixture, MissingMediaEndsTheScriptWithTheRuntimeError) {
     const auto run = script.run(sandbox, options);
     EXPECT_EQ(run.result.outcome, script::RunOutcome::RuntimeError);
     EXPECT_EQ(run.result.commandPosition, 2);
-    EXPECT_EQ(run.result.message, launcher::message(18));
+    EXPECT_EQ(run.result.message, package::message(18));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "platform/temp_folder.h"
 #include "platform/windows_path.h"
-#include "pluginhost/mextend.h"
+#include "pluginhost/plugin_action.h"
 
 std::string PluginFixture::workFolder() const { return platform::nativePathOrThrow(platform::tempFolder()) + "/kel1"; }
 

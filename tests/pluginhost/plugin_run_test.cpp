@@ -5,8 +5,8 @@
 #include <chrono>
 #include <thread>
 
-#include "dialogs/uDlgAPI/progress_state.h"
-#include "script/mscriptexec/wait_step.h"
+#include "script/executor/progress_state.h"
+#include "script/executor/wait_step.h"
 #include "tests/pluginhost/plugin_fixture.h"
 
 namespace {
@@ -133,11 +133,11 @@ class CancellingPump : public script::EventPump {
 public:
     void processOneEvent() override {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        if (dialogs::liveProgress()) sawLiveProgress = true;
-        const dialogs::ProgressState progress = dialogs::progressState();
+        if (script::liveProgress()) sawLiveProgress = true;
+        const script::ProgressState progress = script::progressState();
         if (progress.text == "half way" || progress.text == "still going") {
             sawPluginProgress = progress.position >= 40 && progress.maximum == 100;
-            dialogs::setCancelRequested(true);
+            script::setCancelRequested(true);
         }
     }
     void wake() override {}
@@ -151,12 +151,12 @@ TEST_F(PluginRunTest, ProgressReachesThePageAndACancelRequestReachesThePlugin) {
     script::installEventPump(&pump);
     const auto run = this->run(pluginScript("cancel"), false);
     script::installEventPump(nullptr);
-    dialogs::setCancelRequested(false);
+    script::setCancelRequested(false);
 
     EXPECT_EQ(run.variables.get("CANCELLED"), "TRUE");
     EXPECT_TRUE(pump.sawLiveProgress);
     EXPECT_TRUE(pump.sawPluginProgress);
-    EXPECT_FALSE(dialogs::liveProgress());
+    EXPECT_FALSE(script::liveProgress());
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // EvalRunner.dll: substitution, the returned variables, progress, cancel and the syntax message.
 #include <gtest/gtest.h>
 
-#include "tests/support/message_box_recorder.h"
 #include "tests/plugins/runner_call.h"
+#include "tests/support/message_box_recorder.h"
 
 namespace {
 

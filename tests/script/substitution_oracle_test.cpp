@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "script/mscriptexec/variable_store.h"
+#include "script/executor/variable_store.h"
 #include "tests/support/reference_substitution.h"
 
 // The store's substitution must give exactly what the straightforward algorithm gives, on

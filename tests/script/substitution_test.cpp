@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "script/mscriptexec/script_error.h"
-#include "script/mscriptexec/variable_store.h"
+#include "script/executor/script_error.h"
+#include "script/executor/variable_store.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "script/mscriptexec/variable_store.h"
+#include "script/executor/variable_store.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "script/mscriptexec/action_table.h"
-#include "script/mscriptexec/session.h"
+#include "script/executor/action_table.h"
+#include "script/executor/session.h"
 
 namespace testsupport {
 

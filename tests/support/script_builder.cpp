@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "launcher/command_line.h"
-#include "launcher/setup_database.h"
+#include "package/command_line.h"
 #include "platform/file_utils.h"
 #include "platform/temp_folder.h"
 #include "script/actions/builtin_actions.h"
+#include "script/executor/setup_database_reader.h"
 
 namespace testsupport {
 namespace {
@@ -86,13 +86,13 @@ std::string ScriptBuilder::databaseText() const {
 }
 
 ScriptBuilder::Run ScriptBuilder::run(const Sandbox&, const Options& options) const {
-    script::SetupDatabase database = launcher::parseSetupDatabase(databaseText());
+    script::SetupDatabase database = script::parseSetupDatabase(databaseText());
     if (options.editDatabase) options.editDatabase(database);
 
     std::vector<std::string> argv = {programPath};
     argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
-    const launcher::CommandLine commandLine =
-        launcher::parseCommandLine(options.arguments, launcher::rawCommandLine(argv));
+    const package::CommandLine commandLine =
+        package::parseCommandLine(options.arguments, package::rawCommandLine(argv));
 
     const std::string tempFolder = platform::tempFolder();
     const std::string workFolder = tempFolder + "kel1\\";

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "script/mscriptexec/action_table.h"
-#include "script/mscriptexec/executor.h"
-#include "script/mscriptexec/variable_store.h"
+#include "script/executor/action_table.h"
+#include "script/executor/executor.h"
+#include "script/executor/variable_store.h"
 #include "tests/support/sandbox.h"
 
 namespace testsupport {

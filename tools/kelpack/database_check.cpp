@@ -1,11 +1,11 @@
 #include "tools/kelpack/database_check.h"
 
-#include "launcher/setup_database.h"
-#include "script/mscriptexec/compiler.h"
-#include "script/mscriptexec/guid_text.h"
-#include "script/mscriptexec/label_table.h"
-#include "script/mscriptexec/script_error.h"
-#include "script/mscriptexec/variable_store.h"
+#include "script/executor/compiler.h"
+#include "script/executor/guid_text.h"
+#include "script/executor/label_table.h"
+#include "script/executor/script_error.h"
+#include "script/executor/setup_database_reader.h"
+#include "script/executor/variable_store.h"
 #include "tools/kelpack/known_actions.h"
 #include "tools/kelpack/pack_error.h"
 #include "tools/kelpack/project_file.h"
@@ -35,8 +35,8 @@ void checkGuid(const std::string& value, const char* what, const std::string& so
 script::SetupDatabase checkDatabase(const std::string& text, const std::string& sourceName, const CommandPlace& placeOf) {
     script::SetupDatabase database;
     try {
-        database = launcher::parseSetupDatabase(text);
-    } catch (const launcher::SetupDatabaseError& error) {
+        database = script::parseSetupDatabase(text);
+    } catch (const script::SetupDatabaseError& error) {
         throw PackError(sourceName + ": " + error.what());
     }
     checkParallelLists(database.script, sourceName);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "script/mscriptexec/setup_database.h"
+#include "script/executor/setup_database.h"
 
 namespace kelpack {
 

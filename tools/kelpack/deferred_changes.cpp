@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "script/actions/changes/change_key.h"
-#include "script/mscriptexec/action_context.h"
-#include "script/mscriptexec/script_error.h"
+#include "script/executor/action_context.h"
+#include "script/executor/script_error.h"
 #include "tools/kelpack/pack_error.h"
 
 namespace kelpack {

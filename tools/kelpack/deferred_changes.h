@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "script/mscriptexec/setup_database.h"
+#include "script/executor/setup_database.h"
 #include "tools/kelpack/database_check.h"
 
 // The deferred changes of a setup database: the commands whose change the installer package

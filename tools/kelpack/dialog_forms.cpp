@@ -6,7 +6,7 @@
 #include "dialogs/dfm/binary_form.h"
 #include "dialogs/dfm/form_error.h"
 #include "dialogs/dfm/text_form.h"
-#include "script/mscriptexec/command_entries.h"
+#include "script/executor/command_entries.h"
 #include "tools/kelpack/native_files.h"
 #include "tools/kelpack/pack_error.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "script/mscriptexec/setup_database.h"
+#include "script/executor/setup_database.h"
 #include "tools/kelpack/database_check.h"
 
 // The project's dialogs: forms/N.txt (the text form of the dialog's form file) and forms/N.kelf

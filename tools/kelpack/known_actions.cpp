@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
-#include "dialogs/uDlgAPI/dialog_actions.h"
+#include "dialogs/actions/dialog_actions.h"
 #include "installer/apply_changes.h"
 #include "script/actions/builtin_actions.h"
-#include "script/mscriptexec/command_plan.h"
+#include "script/executor/command_plan.h"
 
 namespace kelpack {
 

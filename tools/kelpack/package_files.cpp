@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "launcher/appended_data.h"
+#include "package/appended_data.h"
 #include "tools/kelpack/native_files.h"
 #include "tools/kelpack/pack_error.h"
 
@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 void writeImageWithAppendedData(const fs::path& source, const fs::path& target, std::string_view appended) {
     const std::string image = readNativeFile(source);
-    const std::uint64_t end = std::min<std::uint64_t>(launcher::imageEnd(image), image.size());
+    const std::uint64_t end = std::min<std::uint64_t>(package::imageEnd(image), image.size());
     std::string bytes = image.substr(0, static_cast<std::size_t>(end));
     bytes += appended;
     writeNativeFile(target, bytes);

@@ -34,7 +34,7 @@
 #include <map>
 
 #include "platform/ascii_text.h"
-#include "script/mscriptexec/variable_store.h"
+#include "script/executor/variable_store.h"
 #include "tools/kelpack/install_file_sources.h"
 #include "tools/kelpack/pack_error.h"
 

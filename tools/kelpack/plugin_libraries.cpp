@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/ascii_text.h"
-#include "script/mscriptexec/command_entries.h"
-#include "script/mscriptexec/script_error.h"
+#include "script/executor/command_entries.h"
+#include "script/executor/script_error.h"
 #include "tools/kelpack/known_actions.h"
 #include "tools/kelpack/native_files.h"
 #include "tools/kelpack/pack_error.h"

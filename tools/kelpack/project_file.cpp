@@ -6,9 +6,9 @@
 #include <map>
 #include <optional>
 
-#include "launcher/text_lines.h"
+#include "package/text_lines.h"
 #include "platform/ascii_text.h"
-#include "script/mscriptexec/guid_text.h"
+#include "script/executor/guid_text.h"
 #include "tools/kelpack/pack_error.h"
 #include "tools/kelpack/source_text.h"
 
@@ -46,7 +46,7 @@ public:
     ProjectReader(const std::string& fileName, ProjectKind kind) : fileName_(fileName), kind_(kind) {}
 
     ProjectFile read(std::string_view text) {
-        launcher::TextLines lines(withoutByteOrderMark(text));
+        package::TextLines lines(withoutByteOrderMark(text));
         while (const auto line = lines.next()) {
             line_ = lines.lineNumber();
             readLine(*line);

@@ -1,6 +1,6 @@
 #include "tools/kelpack/script_file.h"
 
-#include "launcher/text_lines.h"
+#include "package/text_lines.h"
 #include "tools/kelpack/pack_error.h"
 #include "tools/kelpack/source_text.h"
 
@@ -8,7 +8,7 @@ namespace kelpack {
 
 std::vector<ScriptCommand> parseScriptFile(std::string_view text, const std::string& fileName) {
     std::vector<ScriptCommand> commands;
-    launcher::TextLines lines(withoutByteOrderMark(text));
+    package::TextLines lines(withoutByteOrderMark(text));
     while (const auto next = lines.next()) {
         const std::string_view line = *next;
         const std::size_t number = lines.lineNumber();

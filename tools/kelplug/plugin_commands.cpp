@@ -9,8 +9,8 @@
 #include "platform/windows_path.h"
 #include "pluginhost/plugin_call.h"
 #include "pluginhost/two_call_protocol.h"
-#include "script/mscriptexec/wait_step.h"
-#include "script/mscriptexec/worker_thread.h"
+#include "script/executor/wait_step.h"
+#include "script/executor/worker_thread.h"
 
 namespace kelplug {
 namespace {

@@ -3,19 +3,19 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/uDlgAPI/dialog_actions.h"
-#include "launcher/command_line.h"
-#include "launcher/program_location.h"
-#include "launcher/run_environment.h"
-#include "launcher/setup_database.h"
-#include "launcher/uTrans.h"
+#include "dialogs/actions/dialog_actions.h"
+#include "package/command_line.h"
+#include "package/messages.h"
+#include "package/program_location.h"
 #include "platform/file_utils.h"
 #include "platform/platform_error.h"
 #include "platform/temp_folder.h"
 #include "platform/windows_path.h"
 #include "script/actions/builtin_actions.h"
-#include "script/mscriptexec/compiler.h"
-#include "script/mscriptexec/executor.h"
+#include "script/executor/compiler.h"
+#include "script/executor/executor.h"
+#include "script/executor/run_environment.h"
+#include "script/executor/setup_database_reader.h"
 #include "tools/kelrun/work_folder.h"
 
 namespace {
@@ -57,23 +57,23 @@ int run(const std::string& databaseArgument, const std::vector<std::string>& scr
     const std::string databasePath = platform::toWindowsPath(databaseArgument);
     script::SetupDatabase database;
     try {
-        database = launcher::parseSetupDatabase(platform::readFile(databasePath));
+        database = script::parseSetupDatabase(platform::readFile(databasePath));
     } catch (const std::exception& error) {
         std::cerr << "kelrun: " << databaseArgument << ": " << error.what() << "\n";
         return exitBadInput;
     }
 
-    const std::string programPath = launcher::programFolder(databasePath) + launcher::programBaseName(databasePath) + ".exe";
+    const std::string programPath = package::programFolder(databasePath) + package::programBaseName(databasePath) + ".exe";
     std::vector<std::string> argv = {programPath};
     argv.insert(argv.end(), scriptArguments.begin(), scriptArguments.end());
-    const launcher::CommandLine commandLine =
-        launcher::parseCommandLine(scriptArguments, launcher::rawCommandLine(argv));
+    const package::CommandLine commandLine =
+        package::parseCommandLine(scriptArguments, package::rawCommandLine(argv));
 
     const std::string tempFolder = platform::tempFolder();
-    const kelrun::WorkFolder workFolder(tempFolder, launcher::programBaseName(programPath));
-    script::Session session{database, launcher::runEnvironment(programPath, commandLine, tempFolder, workFolder.path()),
+    const kelrun::WorkFolder workFolder(tempFolder, package::programBaseName(programPath));
+    script::Session session{database, script::runEnvironment(programPath, commandLine, tempFolder, workFolder.path()),
                             commandLine.mediaOverride, commandLine.assignments, workFolder.packagePath(),
-                            launcher::programFolder(programPath) + "data\\"};
+                            package::programFolder(programPath) + "data\\"};
     script::ActionTable actions;
     script::registerBuiltInActions(actions);
     // No pages without a package: dialogs answer as in a silent run (NEXT, NOTMODAL).
@@ -82,7 +82,7 @@ int run(const std::string& databaseArgument, const std::vector<std::string>& scr
         const script::RunResult result = script::runScript(session, actions, {});
         return reportResult(result, session.environment.silent);
     } catch (const std::exception& error) {
-        std::cerr << "kelrun: " << launcher::message(errorBeforeTheWalkMessage) << error.what() << "\n";
+        std::cerr << "kelrun: " << package::message(errorBeforeTheWalkMessage) << error.what() << "\n";
         return exitRuntimeError;
     }
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "script/mscriptexec/action_context.h"
+#include "script/executor/action_context.h"
 
 // The handlers of the deferred change family, registered by registerChangeActions.
 namespace script {

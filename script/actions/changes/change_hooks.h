@@ -1,5 +1,5 @@
 #pragma once
-#include "script/mscriptexec/executor_hooks.h"
+#include "script/executor/executor_hooks.h"
 
 namespace script {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "script/mscriptexec/action_context.h"
+#include "script/executor/action_context.h"
 
 // Change keys: the installer package and this program name each deferred change by the same key,
 // computed from the command's parameter texts by the same rule.

@@ -7,7 +7,7 @@
 #include "script/actions/changes/deferred_change_actions.h"
 #include "script/actions/changes/property_queue.h"
 #include "script/actions/changes/web_media_fetch.h"
-#include "script/mscriptexec/variable_store.h"
+#include "script/executor/variable_store.h"
 
 namespace script {
 namespace {

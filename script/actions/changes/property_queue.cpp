@@ -3,14 +3,14 @@
 #include <mutex>
 #include <utility>
 
-#include "script/mscriptexec/variable_store.h"
+#include "script/executor/variable_store.h"
 
 namespace script {
 namespace {
 
 struct PropertyQueue {
     std::mutex mutex;
-    std::optional<std::vector<installer::PackageProperty>> properties;
+    std::optional<std::vector<package::PackageProperty>> properties;
 };
 
 PropertyQueue& propertyQueue() {
@@ -27,7 +27,7 @@ void queueProperty(std::string_view name, std::string_view value) {
     queue.properties->push_back({std::string(name), encodeLineBreaks(value)});
 }
 
-std::optional<std::vector<installer::PackageProperty>> takeQueuedProperties() {
+std::optional<std::vector<package::PackageProperty>> takeQueuedProperties() {
     PropertyQueue& queue = propertyQueue();
     const std::lock_guard<std::mutex> lock(queue.mutex);
     return std::exchange(queue.properties, std::nullopt);
@@ -38,7 +38,7 @@ std::optional<std::vector<installer::PackageProperty>> takeQueuedProperties() {
 void writeQueuedProperties(const std::string& packagePath) {
     const auto properties = takeQueuedProperties();
     if (!properties) return;
-    installer::writePackageProperties(packagePath, *properties);
+    package::writePackageProperties(packagePath, *properties);
 }
 
 }  // namespace script

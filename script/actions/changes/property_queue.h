@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "installer/property_writer.h"
+#include "package/property_writer.h"
 
 // The property queue of the deferred changes: the activation and parameter properties gathered
 // while the script runs, written into the installer package before it is installed.
@@ -16,7 +16,7 @@ void queueProperty(std::string_view name, std::string_view value);
 
 // The queued properties in order; the queue is discarded. Nothing when no queue was created since
 // it was last taken.
-std::optional<std::vector<installer::PackageProperty>> takeQueuedProperties();
+std::optional<std::vector<package::PackageProperty>> takeQueuedProperties();
 
 // The property writer: writes the queued properties into the installer package (Windows path) and
 // discards the queue; does nothing when no queue was created. The statements' failures are

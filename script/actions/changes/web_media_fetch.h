@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "script/mscriptexec/action_context.h"
+#include "script/executor/action_context.h"
 
 // Making the media folder of a command available when the installation data comes from the web
 // (media mode 2). The download and extraction are a separate service; the deferred changes reach

@@ -8,8 +8,8 @@
 #include "platform/file_utils.h"
 #include "platform/windows_path.h"
 #include "script/actions/components/selection_file.h"
-#include "script/mscriptexec/action_context.h"
-#include "script/mscriptexec/script_error.h"
+#include "script/executor/action_context.h"
+#include "script/executor/script_error.h"
 
 namespace script {
 namespace {

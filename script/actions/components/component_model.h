@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "script/mscriptexec/variable_store.h"
+#include "script/executor/variable_store.h"
 
 // The component (feature) model: parallel lists of names, states and descriptions, the component
 // size list of the setup database and the installed-size baseline. One model for the program,

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "launcher/text_lines.h"
-#include "script/mscriptexec/variable_store.h"
+#include "package/text_lines.h"
+#include "script/executor/variable_store.h"
 
 namespace script {
 namespace {
@@ -22,7 +22,7 @@ FeatureSelection parseFeatureSelection(std::string_view text) {
     enum class Section { Names, States, Values };
     FeatureSelection selection;
     Section section = Section::Names;
-    launcher::TextLines lines(text);
+    package::TextLines lines(text);
     while (const auto line = lines.next()) {
         switch (section) {
         case Section::Names:

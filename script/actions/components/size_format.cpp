@@ -1,6 +1,6 @@
 #include "script/actions/components/size_format.h"
 
-#include "launcher/uTrans.h"
+#include "package/messages.h"
 
 namespace script {
 namespace {
@@ -27,10 +27,10 @@ std::string formatSize(std::int64_t bytes) {
     if (bytes < kilobytesFrom) {
         // The magnitude is taken in unsigned arithmetic so that the smallest 64-bit count works too.
         const std::uint64_t magnitude = bytes < 0 ? 0 - static_cast<std::uint64_t>(bytes) : static_cast<std::uint64_t>(bytes);
-        return (bytes < 0 ? "-" : "") + groupDigits(magnitude) + " " + launcher::message(bytesMessage);
+        return (bytes < 0 ? "-" : "") + groupDigits(magnitude) + " " + package::message(bytesMessage);
     }
-    if (bytes < megabytesFrom) return groupDigits(bytes / 1024) + " " + launcher::message(kilobytesMessage);
-    return groupDigits(bytes / 1048576) + " " + launcher::message(megabytesMessage);
+    if (bytes < megabytesFrom) return groupDigits(bytes / 1024) + " " + package::message(kilobytesMessage);
+    return groupDigits(bytes / 1048576) + " " + package::message(megabytesMessage);
 }
 
 }  // namespace script

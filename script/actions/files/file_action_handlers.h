@@ -1,5 +1,5 @@
 #pragma once
-#include "script/mscriptexec/action_context.h"
+#include "script/executor/action_context.h"
 
 // The handlers of the file, INI and registry query actions, one file each (file_version_actions.cpp
 // holds both version actions).

@@ -1,4 +1,4 @@
-#include "installer/uMSIAPI.h"
+#include "package/installer_binding.h"
 #include "script/actions/files/file_action_handlers.h"
 
 namespace script {
@@ -8,7 +8,7 @@ namespace script {
 void runIsMsiSetupInstalled(ActionContext& context) {
     const std::string productCode = context.path(1);
     const std::string resultName = context.resultVariable(2);
-    context.setResult(resultName, booleanToText(installer::queryProductState(productCode) == INSTALLSTATE_DEFAULT));
+    context.setResult(resultName, booleanToText(package::queryProductState(productCode) == INSTALLSTATE_DEFAULT));
 }
 
 }  // namespace script

@@ -5,7 +5,7 @@
 #include "platform/file_utils.h"
 #include "platform/shell_folders.h"
 #include "script/actions/strings/string_action_handlers.h"
-#include "script/uKELSysInfo.h"
+#include "script/system_information.h"
 
 namespace script {
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/shell_folders.h"
 #include "script/actions/strings/string_action_handlers.h"
 #include "script/file_version.h"
-#include "script/uKELSysInfo.h"
+#include "script/system_information.h"
 #include "script/web_server_info.h"
 
 namespace script {

@@ -10,8 +10,8 @@
 #include "platform/windows_path.h"
 #include "script/actions/builtin_actions.h"
 #include "tests/support/action_runner.h"
-#include "tests/support/script_builder.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/script_builder.h"
 
 namespace {
 

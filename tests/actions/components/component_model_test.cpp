@@ -10,8 +10,8 @@
 #include "platform/file_utils.h"
 #include "script/actions/components/component_model.h"
 #include "script/actions/components/size_format.h"
-#include "script/mscriptexec/script_error.h"
-#include "script/mscriptexec/variable_store.h"
+#include "script/executor/script_error.h"
+#include "script/executor/variable_store.h"
 #include "tests/support/sandbox.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/file_utils.h"
-#include "tests/support/pe_image.h"
 #include "tests/installer/product_fixture.h"
+#include "tests/support/pe_image.h"
 #include "tests/support/script_builder.h"
 
 namespace {

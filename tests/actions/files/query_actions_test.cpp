@@ -1,9 +1,9 @@
 #include <filesystem>
 
-#include "installer/uMSIAPI.h"
+#include "package/installer_binding.h"
 #include "platform/file_search.h"
 #include "platform/registry/registry.h"
-#include "script/mscriptexec/script_error.h"
+#include "script/executor/script_error.h"
 #include "tests/actions/files/file_action_fixture.h"
 #include "tests/installer/product_fixture.h"
 

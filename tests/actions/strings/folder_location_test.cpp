@@ -4,7 +4,7 @@
 
 #include "platform/registry/registry.h"
 #include "platform/windows_path.h"
-#include "script/mscriptexec/script_error.h"
+#include "script/executor/script_error.h"
 #include "tests/actions/strings/string_action_fixture.h"
 
 namespace {

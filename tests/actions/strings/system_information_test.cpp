@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/display.h"
-#include "script/mscriptexec/script_error.h"
-#include "script/uKELSysInfo.h"
+#include "script/executor/script_error.h"
+#include "script/system_information.h"
 #include "tests/support/sandbox.h"
 
 namespace {

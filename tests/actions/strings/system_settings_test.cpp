@@ -9,10 +9,10 @@
 #include "platform/display.h"
 #include "platform/registry/registry.h"
 #include "platform/system_info.h"
-#include "script/mscriptexec/script_error.h"
+#include "script/executor/script_error.h"
 #include "script/web_server_info.h"
-#include "tests/support/pe_image.h"
 #include "tests/actions/strings/string_action_fixture.h"
+#include "tests/support/pe_image.h"
 
 namespace {
 

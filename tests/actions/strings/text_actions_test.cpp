@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "script/mscriptexec/script_error.h"
+#include "script/executor/script_error.h"
 #include "tests/actions/strings/string_action_fixture.h"
 
 namespace {

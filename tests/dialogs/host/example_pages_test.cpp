@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <regex>
 
-#include "dialogs/uDlgAPI/dialog_actions.h"
-#include "launcher/setup_database.h"
+#include "dialogs/actions/dialog_actions.h"
 #include "platform/file_utils.h"
 #include "platform/message_box.h"
 #include "platform/temp_folder.h"
 #include "platform/windows_path.h"
-#include "script/mscriptexec/command_entries.h"
+#include "script/executor/command_entries.h"
+#include "script/executor/setup_database_reader.h"
 #include "tests/dialogs/host/page_fixture.h"
 #include "tests/support/script_builder.h"
 #include "tools/kelpack/database_text.h"
@@ -47,7 +47,7 @@ TEST_F(ExamplePages, EveryWizardPageShowsItsVariablesFilledIn) {
         readNative(exampleFolder / "project.ini"), "project.ini", kelpack::ProjectKind::script);
     const std::string databaseText = kelpack::databaseText(
         kelpack::parseScriptFile(readNative(exampleFolder / "script.txt"), "script.txt"), project, "script.txt");
-    const script::SetupDatabase database = launcher::parseSetupDatabase(databaseText);
+    const script::SetupDatabase database = script::parseSetupDatabase(databaseText);
 
     // The work folder holds the support files, the forms and their rules, as after start-up.
     const std::string workFolder = platform::tempFolder() + "kel1\\";

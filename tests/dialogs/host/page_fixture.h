@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "dialogs/uPool/dialog_registry.h"
+#include "dialogs/host/dialog_registry.h"
 #include "tests/support/sandbox.h"
 
 namespace testsupport {

@@ -8,11 +8,11 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
-#include "dialogs/uDlgAPI/progress_state.h"
-#include "dialogs/uPool/handler_guard.h"
+#include "dialogs/host/handler_guard.h"
 #include "platform/file_utils.h"
 #include "script/actions/components/component_model.h"
-#include "script/mscriptexec/variable_store.h"
+#include "script/executor/progress_state.h"
+#include "script/executor/variable_store.h"
 #include "tests/dialogs/host/page_fixture.h"
 
 namespace {
@@ -249,13 +249,13 @@ TEST_F(PageBehaviour, TheTickShowsAWorkersProgressOnTheCurrentPage) {
                            "  object Bar: TProgressBar\n    Tag = 1\n  end\n"));
     dialogs::TPoolTemplate& page = load("0", "Page");
     display("0");
-    dialogs::setProgressState("Copying", 30, 60, 0);
-    dialogs::setLiveProgress(true);
+    script::setProgressState("Copying", 30, 60, 0);
+    script::setLiveProgress(true);
     QElapsedTimer waited;
     waited.start();
     while (control(page, "Status").text() != "Copying" && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    dialogs::setLiveProgress(false);
+    script::setLiveProgress(false);
     EXPECT_EQ(control(page, "Status").text(), "Copying");
     EXPECT_EQ(control(page, "Bar").position(), 30);
     EXPECT_EQ(control(page, "Bar").maximum(), 60);

@@ -2,9 +2,9 @@
 #include <QListWidget>
 #include <QProgressBar>
 
-#include "dialogs/uDlgAPI/dialog_actions.h"
-#include "dialogs/uDlgAPI/progress_state.h"
+#include "dialogs/actions/dialog_actions.h"
 #include "platform/message_box.h"
+#include "script/executor/progress_state.h"
 #include "tests/dialogs/host/page_fixture.h"
 #include "tests/support/message_box_recorder.h"
 #include "tests/support/script_builder.h"
@@ -85,7 +85,7 @@ TEST_F(WizardPages, CancelConfirmedLeavesTheLoopAndSetsTheCancelRequest) {
     ASSERT_EQ(result.result.outcome, script::RunOutcome::Completed) << result.result.message;
     EXPECT_EQ(asked, std::vector<std::string>{"Corvanta: Are you sure you want to cancel?"});
     EXPECT_EQ(result.variables.get("AFTER"), "CANCEL");
-    EXPECT_TRUE(dialogs::cancelRequested());
+    EXPECT_TRUE(script::cancelRequested());
     EXPECT_FALSE(testsupport::control(*registry.page("2"), "Cancel").widget()->isEnabled());
 }
 
@@ -100,7 +100,7 @@ TEST_F(WizardPages, CancelAnsweredNoKeepsThePageWaiting) {
         // Still the first page, still waiting, its Cancel button usable.
         EXPECT_EQ(page.formControl().text(), "A of Test Product");
         EXPECT_TRUE(testsupport::control(page, "Cancel").widget()->isEnabled());
-        EXPECT_FALSE(dialogs::cancelRequested());
+        EXPECT_FALSE(script::cancelRequested());
         testsupport::click(testsupport::control(page, "Next"));
     });
     robot.clickTag(1);
@@ -137,7 +137,7 @@ TEST_F(WizardPages, ModelessProgressPageIsFedByTheScriptAndHiddenByHideDialog) {
     std::vector<std::pair<std::string, int>> shown;
     script::ExecutorHooks hooks;
     hooks.publishProgress = [this, &shown](const std::string& text, int value, int maximum) {
-        dialogs::setProgressState(text, value, maximum, 0);
+        script::setProgressState(text, value, maximum, 0);
         registry.refreshProgress();
         dialogs::TPoolTemplate* page = registry.page("0");
         const auto* bar = qobject_cast<QProgressBar*>(testsupport::control(*page, "Bar").widget());

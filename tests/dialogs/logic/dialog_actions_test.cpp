@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/uDlgAPI/dialog_actions.h"
-#include "dialogs/uDlgAPI/progress_state.h"
-#include "script/mscriptexec/script_error.h"
+#include "dialogs/actions/dialog_actions.h"
+#include "script/executor/progress_state.h"
+#include "script/executor/script_error.h"
 #include "tests/support/action_runner.h"
 #include "tests/support/script_builder.h"
 
@@ -29,7 +29,7 @@ struct RecordingPages : dialogs::DialogPages {
     void prepare(const std::string& key) override { calls.push_back("prepare " + key); }
     long long show(const std::string& key, bool modal) override {
         calls.push_back((modal ? "modal " : "modeless ") + key);
-        cancelRequestedAtShow.push_back(dialogs::cancelRequested());
+        cancelRequestedAtShow.push_back(script::cancelRequested());
         if (!modal) return 4242;
         if (answers.empty()) return next;
         const long long answer = answers.front();
@@ -140,7 +140,7 @@ TEST(DialogActions, ModalPageIsResetBeforeTheNextPageIsPreparedButAModelessOneIs
     script.add("Display Dialog", dialog("Progress", "THIRD", false));
     script.add("Set Variable", {"HANDLE", "$WINDOWHANDLE$"});
     script.add("Display Dialog", dialog("Finish", "FOURTH", true));
-    dialogs::setCancelRequested(true);
+    script::setCancelRequested(true);
     const auto run = script.run(sandbox, dialogOptions(&pages, false));
     ASSERT_EQ(run.result.outcome, script::RunOutcome::Completed) << run.result.message;
     EXPECT_EQ(pages.calls, (std::vector<std::string>{"prepare 0", "modal 0", "reset 0", "prepare 1", "modal 1", "reset 1",

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "dialogs/controls/form_control.h"
-#include "dialogs/uImageListPool/feature_state_menu.h"
+#include "dialogs/feature_tree/feature_state_menu.h"
 #include "tests/support/sandbox.h"
 
 namespace {

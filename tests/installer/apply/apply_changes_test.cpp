@@ -11,21 +11,21 @@
 #include <variant>
 #include <vector>
 
-#include "dialogs/uDlgAPI/progress_state.h"
 #include "installer/apply_changes.h"
+#include "installer/installer_thread.h"
 #include "installer/maintenance_names.h"
-#include "installer/uMSIThread.h"
 #include "installer/msi/product_registration.h"
-#include "installer/uMSIAPI.h"
-#include "launcher/uTrans.h"
+#include "package/installer_binding.h"
+#include "package/messages.h"
 #include "platform/file_utils.h"
 #include "platform/registry/registry.h"
 #include "platform/temp_folder.h"
 #include "platform/windows_path.h"
 #include "script/actions/changes/change_hooks.h"
 #include "script/actions/changes/web_media_fetch.h"
-#include "script/mscriptexec/predefined_variables.h"
-#include "script/mscriptexec/wait_step.h"
+#include "script/executor/predefined_variables.h"
+#include "script/executor/progress_state.h"
+#include "script/executor/wait_step.h"
 #include "tests/installer/apply/apply_package.h"
 #include "tests/support/message_box_recorder.h"
 #include "tests/support/sandbox.h"
@@ -101,7 +101,7 @@ protected:
         const auto value = registry::readValue(productRoot(), uninstallKey, name);
         return value ? std::optional(value->asString()) : std::nullopt;
     }
-    int productState() const { return installer::queryProductState("{0C0A1B2C-3D4E-5F60-7182-93A4B5C6D7E8}"); }
+    int productState() const { return package::queryProductState("{0C0A1B2C-3D4E-5F60-7182-93A4B5C6D7E8}"); }
 
     void expectNothingLeft() const {
         EXPECT_FALSE(fs::exists(targetFolder + "core.txt"));
@@ -169,7 +169,7 @@ TEST_F(ApplyChanges, MaintenanceWithoutSourcesInASilentRunIsCancelled) {
     ASSERT_EQ(run(installScript()).variables.get("RESULT"), "COMPLETE");
     const auto again = run(installScript());
     EXPECT_EQ(again.variables.get("RESULT"), "CANCEL");
-    EXPECT_EQ(again.variables.get("LASTERROR"), launcher::message(18));
+    EXPECT_EQ(again.variables.get("LASTERROR"), package::message(18));
     EXPECT_EQ(again.result.installerExitCode, 1602) << "msiexec's code for a cancelled installation";
 }
 
@@ -363,19 +363,19 @@ public:
     explicit CancellingPump(std::string logFile) : logFile_(std::move(logFile)) {}
     void processOneEvent() override {
         if (holding_) {
-            launcher::progressLock().unlock();
+            script::progressLock().unlock();
             holding_ = false;
             return;
         }
-        if (dialogs::cancelRequested()) {
+        if (script::cancelRequested()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return;
         }
         if (fs::exists(logFile_)) {
-            launcher::progressLock().lock();
+            script::progressLock().lock();
             holding_ = true;
-            sawLiveProgress = dialogs::liveProgress();
-            dialogs::setCancelRequested(true);
+            sawLiveProgress = script::liveProgress();
+            script::setCancelRequested(true);
         }
     }
     void wake() override {}
@@ -395,10 +395,10 @@ TEST_F(ApplyChanges, ACancelDuringTheInstallationLeavesNothingBehind) {
     options.arguments = {"/l=C:\\logs\\setup.log"};
     const auto cancelled = run(installScript(), options);
     script::installEventPump(nullptr);
-    dialogs::setCancelRequested(false);
+    script::setCancelRequested(false);
 
     EXPECT_TRUE(pump.sawLiveProgress);
-    EXPECT_FALSE(dialogs::liveProgress());
+    EXPECT_FALSE(script::liveProgress());
     EXPECT_EQ(cancelled.variables.get("RESULT"), "CANCEL");
     EXPECT_EQ(cancelled.variables.get("LASTERROR"), "User cancelled installation");
     expectNothingLeft();

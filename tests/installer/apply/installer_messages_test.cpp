@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/uDlgAPI/progress_state.h"
 #include "installer/installer_messages.h"
-#include "launcher/uTrans.h"
+#include "package/messages.h"
 #include "platform/message_box.h"
+#include "script/executor/progress_state.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ TEST_F(InstallerMessages, EveryMessageReachesTheProgressCallbackAndACancelAnswer
     progress("1: 0 2: 400 3: 0");
     progress("1: 2 2: 100");
     EXPECT_EQ(send(INSTALLMESSAGE_ACTIONSTART, "Action 1:00:00: InstallFiles. Copying new files", &callback), 1);
-    const dialogs::ProgressState state = dialogs::progressState();
+    const script::ProgressState state = script::progressState();
     EXPECT_EQ(state.text, "Copying new files");
     EXPECT_EQ(state.position, 100);
     EXPECT_EQ(state.maximum, 400);
@@ -122,12 +122,12 @@ TEST_F(InstallerMessages, BoxesCarryThePrefixTheInstallersButtonsAndOurIcon) {
     };
     const std::string text = "Disk full on C:";
     const Case cases[] = {
-        {INSTALLMESSAGE_FATALEXIT, launcher::message(43) + "\r\r" + text, platform::mb::iconError},
-        {INSTALLMESSAGE_ERROR, launcher::message(44) + "\r\r" + text, platform::mb::iconError},
-        {INSTALLMESSAGE_WARNING, launcher::message(45) + "\r\r" + text, platform::mb::iconWarning},
+        {INSTALLMESSAGE_FATALEXIT, package::message(43) + "\r\r" + text, platform::mb::iconError},
+        {INSTALLMESSAGE_ERROR, package::message(44) + "\r\r" + text, platform::mb::iconError},
+        {INSTALLMESSAGE_WARNING, package::message(45) + "\r\r" + text, platform::mb::iconWarning},
         {INSTALLMESSAGE_USER, text, platform::mb::iconQuestion},
-        {INSTALLMESSAGE_FILESINUSE, launcher::message(47) + "\r\r" + text, platform::mb::iconWarning},
-        {INSTALLMESSAGE_OUTOFDISKSPACE, launcher::message(48) + "\r\r" + text, platform::mb::iconError},
+        {INSTALLMESSAGE_FILESINUSE, package::message(47) + "\r\r" + text, platform::mb::iconWarning},
+        {INSTALLMESSAGE_OUTOFDISKSPACE, package::message(48) + "\r\r" + text, platform::mb::iconError},
     };
     const unsigned buttons = platform::mb::retryCancel | platform::mb::defaultButton2;
     for (const Case& c : cases) {

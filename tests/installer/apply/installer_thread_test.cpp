@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "installer/uMSIThread.h"
-#include "launcher/uTrans.h"
+#include "installer/installer_thread.h"
+#include "package/messages.h"
 #include "platform/file_utils.h"
 #include "platform/temp_folder.h"
 #include "platform/windows_path.h"

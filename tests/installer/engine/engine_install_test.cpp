@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "installer/msi/msi_api.h"
-#include "installer/uMSIAPI.h"
+#include "package/installer_binding.h"
 #include "platform/registry/registry.h"
 #include "platform/windows_path.h"
 #include "tests/installer/engine/engine_package.h"
@@ -19,7 +19,7 @@
 
 namespace fs = std::filesystem;
 namespace registry = platform::registry;
-using installer::installerFunction;
+using package::installerFunction;
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "launcher/setup_database.h"
-#include "script/mscriptexec/compiler.h"
-#include "script/mscriptexec/script_error.h"
+#include "script/executor/compiler.h"
+#include "script/executor/script_error.h"
+#include "script/executor/setup_database_reader.h"
 #include "tests/support/message_box_recorder.h"
 #include "tests/support/script_builder.h"
 
@@ -28,7 +28,7 @@ struct CompiledScript {
 std::unique_ptr<CompiledScript> compile(const std::vector<Command>& commands) {
     testsupport::ScriptBuilder builder;
     builder.commands() = commands;
-    const script::SetupDatabase database = launcher::parseSetupDatabase(builder.databaseText());
+    const script::SetupDatabase database = script::parseSetupDatabase(builder.databaseText());
     auto compiled = std::make_unique<CompiledScript>();
     compiled->result = script::compileScript(database.script, compiled->variables, compiled->labels);
     return compiled;

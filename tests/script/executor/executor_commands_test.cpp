@@ -3,7 +3,7 @@
 #include "platform/message_box.h"
 #include "platform/registry/registry.h"
 #include "platform/system_info.h"
-#include "script/mscriptexec/predefined_variables.h"
+#include "script/executor/predefined_variables.h"
 #include "tests/support/message_box_recorder.h"
 #include "tests/support/script_builder.h"
 

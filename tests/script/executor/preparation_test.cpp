@@ -3,7 +3,7 @@
 #include "platform/registry/registry.h"
 #include "platform/system_info.h"
 #include "platform/windows_path.h"
-#include "script/mscriptexec/predefined_variables.h"
+#include "script/executor/predefined_variables.h"
 #include "tests/installer/product_fixture.h"
 #include "tests/support/script_builder.h"
 

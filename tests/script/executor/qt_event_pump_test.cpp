@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "dialogs/qt_event_pump.h"
-#include "script/mscriptexec/wait_step.h"
-#include "script/mscriptexec/worker_thread.h"
+#include "script/executor/wait_step.h"
+#include "script/executor/worker_thread.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "script/mscriptexec/script_error.h"
+#include "script/executor/script_error.h"
 #include "tests/support/message_box_recorder.h"
 #include "tests/support/script_builder.h"
 

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <stdexcept>
 
-#include "script/mscriptexec/wait_step.h"
-#include "script/mscriptexec/worker_thread.h"
+#include "script/executor/wait_step.h"
+#include "script/executor/worker_thread.h"
 
 namespace {
 

@@ -1,9 +1,0 @@
-#include "launcher/dialog_startup.h"
-
-namespace launcher {
-
-void DialogStartup::initialize(const std::string&) {}
-
-unsigned long long DialogStartup::preload(const std::string&, const std::string&) { return 0; }
-
-}  // namespace launcher
