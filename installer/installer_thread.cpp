@@ -21,6 +21,9 @@
 #include "script/executor/variable_store.h"
 
 namespace installer {
+
+using package::installerFunction;
+
 namespace {
 
 constexpr MSI_UINT messageFilter = 0x7FDF;
@@ -226,7 +229,7 @@ void startLog(const InstallerRunBlock& run, const RunFolders& folders) {
     } catch (const std::exception&) {
         // The installer's own log goes on without the banner.
     }
-    package::installerFunction<MsiEnableLogAFunction>("MsiEnableLogA")(
+    installerFunction<MsiEnableLogAFunction>("MsiEnableLogA")(
         logMode, run.logPath.c_str(), INSTALLLOGATTRIBUTES_APPEND | INSTALLLOGATTRIBUTES_FLUSHEACHLINE);
 }
 
@@ -242,14 +245,14 @@ std::string currentUserForSourceList() {
 class HandlerInstallation {
 public:
     explicit HandlerInstallation(const ProgressCallback& progress) {
-        package::installerFunction<MsiSetInternalUIFunction>("MsiSetInternalUI")(
+        installerFunction<MsiSetInternalUIFunction>("MsiSetInternalUI")(
             INSTALLUILEVEL_NONE | INSTALLUILEVEL_SOURCERESONLY, nullptr);
-        previous_ = package::installerFunction<MsiSetExternalUIAFunction>("MsiSetExternalUIA")(
+        previous_ = installerFunction<MsiSetExternalUIAFunction>("MsiSetExternalUIA")(
             &installerMessageHandler, messageFilter, const_cast<ProgressCallback*>(&progress));
     }
     ~HandlerInstallation() {
         try {
-            package::installerFunction<MsiSetExternalUIAFunction>("MsiSetExternalUIA")(previous_, 0, nullptr);
+            installerFunction<MsiSetExternalUIAFunction>("MsiSetExternalUIA")(previous_, 0, nullptr);
         } catch (const std::exception&) {
         }
     }
@@ -272,40 +275,41 @@ void recordResult(InstallerRunBlock& run, MSI_UINT result) {
 }
 
 void applyPatch(InstallerRunBlock& run, const std::string& properties) {
-    const auto addSource = package::installerFunction<MsiSourceListAddSourceAFunction>("MsiSourceListAddSourceA");
+    const auto addSource = installerFunction<MsiSourceListAddSourceAFunction>("MsiSourceListAddSourceA");
     addSource(run.productCode.c_str(), nullptr, 0, run.patchSourceFolder.c_str());
     addSource(run.productCode.c_str(), currentUserForSourceList().c_str(), 0, run.patchSourceFolder.c_str());
-    recordResult(run, package::installerFunction<MsiApplyPatchAFunction>("MsiApplyPatchA")(run.packagePath.c_str(), nullptr,
+    recordResult(run, installerFunction<MsiApplyPatchAFunction>("MsiApplyPatchA")(run.packagePath.c_str(), nullptr,
                                                                                   0, properties.c_str()));
 }
 
 void removeProduct(InstallerRunBlock& run, const RunFolders& folders) {
-    MSI_UINT package = 0;
+    MSI_UINT packageHandle = 0;
     const MSI_UINT opened =
-        package::installerFunction<MsiOpenPackageAFunction>("MsiOpenPackageA")(run.packagePath.c_str(), &package);
+        installerFunction<MsiOpenPackageAFunction>("MsiOpenPackageA")(run.packagePath.c_str(), &packageHandle);
     if (opened != MSI_ERROR_SUCCESS) {
         run.error = true;
         run.errorText = installerResultText(opened);
         return;
     }
-    const auto setProperty = package::installerFunction<MsiSetPropertyAFunction>("MsiSetPropertyA");
-    auto set = [&](const char* name, const std::string& value) { setProperty(package, name, value.c_str()); };
+    const auto setProperty = installerFunction<MsiSetPropertyAFunction>("MsiSetPropertyA");
+    auto set = [&](const char* name, const std::string& value) { setProperty(packageHandle, name, value.c_str()); };
     set("ALLUSERS", run.allUsers ? "1" : "");
     set("REMOVE", "ALL");
     set("SRCDIR", quotedIf(folders.quoteData, folders.dataFolder));
     set("SOURCELIST", sourceList(folders));
     set("MEDIAPACKAGEPATH", quotedIf(folders.quoteData, folders.mediaPackagePath));
     set("REBOOT", "R");
-    const MSI_UINT result = package::installerFunction<MsiDoActionAFunction>("MsiDoActionA")(package, "INSTALL");
+    const MSI_UINT result = installerFunction<MsiDoActionAFunction>("MsiDoActionA")(packageHandle, "INSTALL");
     run.installerCalled = true;
     if (result != MSI_ERROR_SUCCESS) {
         run.error = true;
         run.errorText = installerResultText(result);
     } else {
-        const auto getMode = package::installerFunction<MsiGetModeFunction>("MsiGetMode");
-        run.restart = getMode(package, MSIRUNMODE_REBOOTATEND) != 0 || getMode(package, MSIRUNMODE_REBOOTNOW) != 0;
+        const auto getMode = installerFunction<MsiGetModeFunction>("MsiGetMode");
+        run.restart = getMode(packageHandle, MSIRUNMODE_REBOOTATEND) != 0 ||
+                      getMode(packageHandle, MSIRUNMODE_REBOOTNOW) != 0;
     }
-    package::installerFunction<MsiCloseHandleFunction>("MsiCloseHandle")(package);
+    installerFunction<MsiCloseHandleFunction>("MsiCloseHandle")(packageHandle);
 }
 
 void performRun(InstallerRunBlock& run, std::string& propertyDataFile) {
@@ -342,7 +346,7 @@ void performRun(InstallerRunBlock& run, std::string& propertyDataFile) {
     } else if (run.install) {
         const RunKind kind = installed ? RunKind::reinstall : run.advertise ? RunKind::advertise : RunKind::install;
         const std::string properties = composePropertyString(kind, allUsers, folders, run.patchSourceFolder);
-        recordResult(run, package::installerFunction<MsiInstallProductAFunction>("MsiInstallProductA")(run.packagePath.c_str(),
+        recordResult(run, installerFunction<MsiInstallProductAFunction>("MsiInstallProductA")(run.packagePath.c_str(),
                                                                                               properties.c_str()));
     } else {
         removeProduct(run, folders);

@@ -1,4 +1,3 @@
-// The installer thread (TMSIThread): one installer run for Apply Changes or Apply Patch.
 #pragma once
 #include <atomic>
 #include <functional>

@@ -1,4 +1,3 @@
-// The splash form (TSetupSplash) that shows setup.bmp at start-up.
 #pragma once
 #include <QWidget>
 

@@ -1,4 +1,3 @@
-// The start-up progress form (TSetupInit) shown while the dialogs are pre-loaded.
 #pragma once
 #include <QWidget>
 

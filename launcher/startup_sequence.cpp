@@ -61,7 +61,8 @@ public:
     StartupRun(const StartupRequest& request, const StartupServices& services)
         : request_(request),
           services_(services),
-          commandLine_(package::parseCommandLine(request.arguments, package::rawCommandLine(argvWithProgram(request)))) {}
+          commandLine_(
+              package::parseCommandLine(request.arguments, package::rawCommandLine(argvWithProgram(request)))) {}
 
     int run() {
         try {

@@ -1,4 +1,3 @@
-// The program's archive operations on kel.dll: list, extract, codec folders.
 #pragma once
 #include <string>
 #include <vector>

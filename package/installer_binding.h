@@ -1,4 +1,3 @@
-// The binding of the installer service msi.dll, loaded by name on first use.
 #pragma once
 #include <stdexcept>
 #include <string>

@@ -1,4 +1,3 @@
-// The message table: the runtime's own texts and the language file that replaces them.
 #pragma once
 #include <string>
 #include <string_view>

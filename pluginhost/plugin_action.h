@@ -1,4 +1,3 @@
-// Runs a plug-in action: its run-time library on the script thread while the wizard waits.
 #pragma once
 #include "pluginhost/host_services.h"
 #include "script/executor/action_table.h"

@@ -1,4 +1,3 @@
-// The system information service that the variable and string actions ask.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -335,9 +335,9 @@ void TPoolTemplate::onNavigation(FormControl& control) {
         case 1: resultCode_ = result_code::next; break;
         case 2: resultCode_ = result_code::back; break;
         case 3: {
-            const int answer = platform::showMessageBox(winId(), package::message(cancelConfirmationMessage), "Corvanta",
-                                                        platform::mb::yesNo | platform::mb::iconQuestion |
-                                                            platform::mb::defaultButton2);
+            const int answer =
+                platform::showMessageBox(winId(), package::message(cancelConfirmationMessage), "Corvanta",
+                                         platform::mb::yesNo | platform::mb::iconQuestion | platform::mb::defaultButton2);
             if (answer == platform::answer::yes) {
                 script::setCancelRequested(true);
                 control.setProperty("Enabled", "False");

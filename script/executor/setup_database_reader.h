@@ -1,4 +1,3 @@
-// Reads the setup database appended to the setup program into its model.
 #pragma once
 #include <stdexcept>
 #include <string>

@@ -63,7 +63,8 @@ int run(const std::string& databaseArgument, const std::vector<std::string>& scr
         return exitBadInput;
     }
 
-    const std::string programPath = package::programFolder(databasePath) + package::programBaseName(databasePath) + ".exe";
+    const std::string programPath =
+        package::programFolder(databasePath) + package::programBaseName(databasePath) + ".exe";
     std::vector<std::string> argv = {programPath};
     argv.insert(argv.end(), scriptArguments.begin(), scriptArguments.end());
     const package::CommandLine commandLine =
