@@ -3,7 +3,6 @@
 #include <atomic>
 #include <mutex>
 
-
 namespace script {
 namespace {
 
@@ -42,6 +41,5 @@ bool liveProgress() { return live; }
 
 void setCancelRequested(bool requested) { cancelFlag = requested; }
 bool cancelRequested() { return cancelFlag; }
-int isCancelRequested() { return cancelFlag ? -1 : 1; }
 
 }  // namespace script

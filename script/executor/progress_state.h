@@ -30,7 +30,5 @@ bool liveProgress();
 // Set when the user confirms Cancel on a page; cleared each time a dialog is displayed.
 void setCancelRequested(bool requested);
 bool cancelRequested();
-// -1 when the cancel-requested flag is set, else 1.
-int isCancelRequested();
 
 }  // namespace script

@@ -4,9 +4,10 @@
 
 namespace script {
 
-script::RunEnvironment runEnvironment(const std::string& programPath, const package::CommandLine& commandLine,
-                                      const std::string& tempFolder, const std::string& workFolder) {
-    script::RunEnvironment environment;
+// The program's folder and names come from its path; the rest from the command line and the start-up.
+RunEnvironment runEnvironment(const std::string& programPath, const package::CommandLine& commandLine,
+                              const std::string& tempFolder, const std::string& workFolder) {
+    RunEnvironment environment;
     environment.exeFile = programPath;
     environment.exeFolder = package::programFolder(programPath);
     environment.exeFileName = package::programFileName(programPath);

@@ -8,6 +8,6 @@ namespace script {
 
 // What the start-up hands to the executor about the program, its command line and its folders.
 RunEnvironment runEnvironment(const std::string& programPath, const package::CommandLine& commandLine,
-                                      const std::string& tempFolder, const std::string& workFolder);
+                              const std::string& tempFolder, const std::string& workFolder);
 
 }  // namespace script

@@ -1,0 +1,1 @@
+// The start-up a lower layer must not reach.
