@@ -8,16 +8,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/script_bench.h"
 #include "platform/file_utils.h"
-#include "platform/temp_folder.h"
 #include "script/actions/builtin_actions.h"
 #include "script/executor/executor.h"
 #include "script/executor/setup_database_reader.h"
-#include "tests/support/sandbox.h"
 #include "tests/support/script_builder.h"
 
 namespace {
@@ -35,22 +33,12 @@ public:
     explicit PreparedRun(const testsupport::ScriptBuilder& script)
         : database_(script::parseSetupDatabase(script.databaseText())) {
         script::registerBuiltInActions(actions_);
-        const std::string temp = platform::tempFolder();
-        workFolder_ = temp + "kel1\\";
-        platform::createFolderWithParents(workFolder_);
+        const testsupport::RunFolders folders = testsupport::makeRunFolders();
+        workFolder_ = folders.work;
         platform::writeFile(workFolder_ + "setup.msi", "placeholder");
-        environment_.exeFile = "C:\\dist\\setup.exe";
-        environment_.exeFolder = "C:\\dist\\";
-        environment_.exeFileName = "setup.exe";
-        environment_.exeBaseName = "setup";
+        environment_ = testsupport::setupProgramEnvironment(folders);
         environment_.silent = true;
-        environment_.tempFolder = temp;
-        environment_.workFolder = workFolder_;
-        // V0 .. V499 exist from the start, so that every script works with the same store size.
-        for (int i = 0; i < variableCount; ++i) {
-            assignments_.push_back("V" + std::to_string(i));
-            assignments_.push_back("initial " + std::to_string(i));
-        }
+        assignments_ = bench::numberedAssignments(variableCount, "initial ");
     }
 
     // One run; the seconds it took.
@@ -73,13 +61,7 @@ private:
 };
 
 // The sandbox lives for the whole program, below the build tree.
-const testsupport::Sandbox& sandbox() {
-    static const auto instance = [] {
-        ::setenv("CORVANTA_TEST_SANDBOXES", BENCH_SANDBOXES, 0);
-        return std::make_unique<testsupport::Sandbox>();
-    }();
-    return *instance;
-}
+const testsupport::Sandbox& sandbox() { return bench::scriptSandbox(BENCH_SANDBOXES); }
 
 // Blocks of five commands: Set Variable, Mathematics, If, Parse String, End.
 testsupport::ScriptBuilder blockScript(int commands) {

@@ -13,18 +13,16 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/script_bench.h"
 #include "platform/file_utils.h"
-#include "platform/temp_folder.h"
 #include "platform/windows_path.h"
 #include "pluginhost/plugin_action.h"
 #include "script/actions/builtin_actions.h"
 #include "script/executor/executor.h"
 #include "script/executor/setup_database_reader.h"
-#include "tests/support/sandbox.h"
 #include "tests/support/script_builder.h"
 
 namespace {
@@ -47,24 +45,14 @@ public:
         : database_(script::parseSetupDatabase(script.databaseText())) {
         script::registerBuiltInActions(actions_);
         hooks_.runPlugin = pluginhost::pluginRunHandler();
-        const std::string temp = platform::tempFolder();
-        workFolder_ = temp + "kel1\\";
-        platform::createFolderWithParents(workFolder_);
+        const testsupport::RunFolders folders = testsupport::makeRunFolders();
+        workFolder_ = folders.work;
         platform::writeFile(workFolder_ + "setup.msi", "placeholder");
         std::filesystem::copy_file(EVAL_RUNNER_LIBRARY, platform::nativePathOrThrow(workFolder_) + "/EvalRunner.dll",
                                    std::filesystem::copy_options::overwrite_existing);
-        environment_.exeFile = "C:\\dist\\setup.exe";
-        environment_.exeFolder = "C:\\dist\\";
-        environment_.exeFileName = "setup.exe";
-        environment_.exeBaseName = "setup";
+        environment_ = testsupport::setupProgramEnvironment(folders);
         environment_.silent = true;
-        environment_.tempFolder = temp;
-        environment_.workFolder = workFolder_;
-        // V0 .. V499 exist from the start, so that every script works with the same store size.
-        for (int i = 0; i < variableCount; ++i) {
-            assignments_.push_back("V" + std::to_string(i));
-            assignments_.push_back("initial value " + std::to_string(i));
-        }
+        assignments_ = bench::numberedAssignments(variableCount, "initial value ");
     }
 
     // One run; the seconds it took and the processor seconds of the whole process.
@@ -89,13 +77,7 @@ private:
     std::string workFolder_;
 };
 
-const testsupport::Sandbox& sandbox() {
-    static const auto instance = [] {
-        ::setenv("CORVANTA_TEST_SANDBOXES", BENCH_SANDBOXES, 0);
-        return std::make_unique<testsupport::Sandbox>();
-    }();
-    return *instance;
-}
+const testsupport::Sandbox& sandbox() { return bench::scriptSandbox(BENCH_SANDBOXES); }
 
 // The fastest of a few runs.
 Cost fastestRun(const PreparedRun& prepared, int runs) {
