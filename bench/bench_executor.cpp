@@ -7,15 +7,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bench/script_bench.h"
-#include "platform/file_utils.h"
-#include "script/actions/builtin_actions.h"
-#include "script/executor/executor.h"
-#include "script/executor/setup_database_reader.h"
 #include "tests/support/script_builder.h"
 
 namespace {
@@ -27,37 +22,21 @@ constexpr int commandsPerLoopIteration = 4;
 
 using Clock = std::chrono::steady_clock;
 
-// One parsed setup database and what a run needs around it, inside a sandbox made once.
+// One prepared script with V0 .. V499 defined from the start, inside a sandbox made once.
 class PreparedRun {
 public:
     explicit PreparedRun(const testsupport::ScriptBuilder& script)
-        : database_(script::parseSetupDatabase(script.databaseText())) {
-        script::registerBuiltInActions(actions_);
-        const testsupport::RunFolders folders = testsupport::makeRunFolders();
-        workFolder_ = folders.work;
-        platform::writeFile(workFolder_ + "setup.msi", "placeholder");
-        environment_ = testsupport::setupProgramEnvironment(folders);
-        environment_.silent = true;
-        assignments_ = bench::numberedAssignments(variableCount, "initial ");
-    }
+        : prepared_(script, bench::numberedAssignments(variableCount, "initial ")) {}
 
     // One run; the seconds it took.
     double run() const {
-        script::Session session{database_, environment_, "", assignments_, workFolder_ + "setup.msi",
-                                "C:\\dist\\data\\"};
         const auto start = Clock::now();
-        const script::RunResult result = script::runScript(session, actions_, {});
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (result.outcome != script::RunOutcome::Completed) std::abort();
-        return seconds;
+        prepared_.run();
+        return std::chrono::duration<double>(Clock::now() - start).count();
     }
 
 private:
-    script::SetupDatabase database_;
-    script::ActionTable actions_;
-    script::RunEnvironment environment_;
-    std::vector<std::string> assignments_;
-    std::string workFolder_;
+    bench::PreparedScriptRun prepared_;
 };
 
 // The sandbox lives for the whole program, below the build tree.

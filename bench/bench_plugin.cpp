@@ -10,19 +10,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/script_bench.h"
-#include "platform/file_utils.h"
 #include "platform/windows_path.h"
 #include "pluginhost/plugin_action.h"
-#include "script/actions/builtin_actions.h"
 #include "script/executor/executor.h"
-#include "script/executor/setup_database_reader.h"
 #include "tests/support/script_builder.h"
 
 namespace {
@@ -37,44 +33,35 @@ struct Cost {
     double cpu = 0;   // processor seconds, all threads
 };
 
-// One parsed setup database with the plug-in host as hook, run in a sandbox made once; the work
-// folder holds EvalRunner.dll.
+// One prepared script with the plug-in host as hook and V0 .. V499 defined from the start, run in
+// a sandbox made once; the work folder holds EvalRunner.dll.
 class PreparedRun {
 public:
     explicit PreparedRun(const testsupport::ScriptBuilder& script)
-        : database_(script::parseSetupDatabase(script.databaseText())) {
-        script::registerBuiltInActions(actions_);
-        hooks_.runPlugin = pluginhost::pluginRunHandler();
-        const testsupport::RunFolders folders = testsupport::makeRunFolders();
-        workFolder_ = folders.work;
-        platform::writeFile(workFolder_ + "setup.msi", "placeholder");
-        std::filesystem::copy_file(EVAL_RUNNER_LIBRARY, platform::nativePathOrThrow(workFolder_) + "/EvalRunner.dll",
+        : prepared_(script, bench::numberedAssignments(variableCount, "initial value "), pluginHooks()) {
+        std::filesystem::copy_file(EVAL_RUNNER_LIBRARY,
+                                   platform::nativePathOrThrow(prepared_.workFolder()) + "/EvalRunner.dll",
                                    std::filesystem::copy_options::overwrite_existing);
-        environment_ = testsupport::setupProgramEnvironment(folders);
-        environment_.silent = true;
-        assignments_ = bench::numberedAssignments(variableCount, "initial value ");
     }
 
     // One run; the seconds it took and the processor seconds of the whole process.
     Cost run() const {
-        script::Session session{database_, environment_, "", assignments_, workFolder_ + "setup.msi",
-                                "C:\\dist\\data\\"};
         const auto start = Clock::now();
         const std::clock_t startCpu = std::clock();
-        const script::RunResult result = script::runScript(session, actions_, hooks_);
+        prepared_.run();
         const double cpu = static_cast<double>(std::clock() - startCpu) / CLOCKS_PER_SEC;
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (result.outcome != script::RunOutcome::Completed) std::abort();
         return {seconds, cpu};
     }
 
 private:
-    script::SetupDatabase database_;
-    script::ActionTable actions_;
-    script::ExecutorHooks hooks_;
-    script::RunEnvironment environment_;
-    std::vector<std::string> assignments_;
-    std::string workFolder_;
+    static script::ExecutorHooks pluginHooks() {
+        script::ExecutorHooks hooks;
+        hooks.runPlugin = pluginhost::pluginRunHandler();
+        return hooks;
+    }
+
+    bench::PreparedScriptRun prepared_;
 };
 
 const testsupport::Sandbox& sandbox() { return bench::scriptSandbox(BENCH_SANDBOXES); }
