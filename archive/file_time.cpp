@@ -17,14 +17,8 @@ std::uint64_t fileTimeFromUnix(std::int64_t seconds, std::int64_t nanoseconds) {
 }
 
 std::uint64_t fileTimeFrom(platform::FileTime time) {
-    auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
-    auto seconds = nanoseconds / 1000000000;
-    auto rest = nanoseconds % 1000000000;
-    if (rest < 0) {
-        rest += 1000000000;
-        --seconds;
-    }
-    return fileTimeFromUnix(seconds, rest);
+    const timespec unix = platform::toTimespec(time);
+    return fileTimeFromUnix(unix.tv_sec, unix.tv_nsec);
 }
 
 std::optional<platform::FileTime> toSystemTime(std::uint64_t fileTime) {

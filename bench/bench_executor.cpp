@@ -7,17 +7,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/file_utils.h"
-#include "platform/temp_folder.h"
-#include "script/actions/builtin_actions.h"
-#include "script/executor/executor.h"
-#include "script/executor/setup_database_reader.h"
-#include "tests/support/sandbox.h"
+#include "bench/script_bench.h"
 #include "tests/support/script_builder.h"
 
 namespace {
@@ -29,57 +22,25 @@ constexpr int commandsPerLoopIteration = 4;
 
 using Clock = std::chrono::steady_clock;
 
-// One parsed setup database and what a run needs around it, inside a sandbox made once.
+// One prepared script with V0 .. V499 defined from the start, inside a sandbox made once.
 class PreparedRun {
 public:
     explicit PreparedRun(const testsupport::ScriptBuilder& script)
-        : database_(script::parseSetupDatabase(script.databaseText())) {
-        script::registerBuiltInActions(actions_);
-        const std::string temp = platform::tempFolder();
-        workFolder_ = temp + "kel1\\";
-        platform::createFolderWithParents(workFolder_);
-        platform::writeFile(workFolder_ + "setup.msi", "placeholder");
-        environment_.exeFile = "C:\\dist\\setup.exe";
-        environment_.exeFolder = "C:\\dist\\";
-        environment_.exeFileName = "setup.exe";
-        environment_.exeBaseName = "setup";
-        environment_.silent = true;
-        environment_.tempFolder = temp;
-        environment_.workFolder = workFolder_;
-        // V0 .. V499 exist from the start, so that every script works with the same store size.
-        for (int i = 0; i < variableCount; ++i) {
-            assignments_.push_back("V" + std::to_string(i));
-            assignments_.push_back("initial " + std::to_string(i));
-        }
-    }
+        : prepared_(script, bench::numberedAssignments(variableCount, "initial ")) {}
 
     // One run; the seconds it took.
     double run() const {
-        script::Session session{database_, environment_, "", assignments_, workFolder_ + "setup.msi",
-                                "C:\\dist\\data\\"};
         const auto start = Clock::now();
-        const script::RunResult result = script::runScript(session, actions_, {});
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (result.outcome != script::RunOutcome::Completed) std::abort();
-        return seconds;
+        prepared_.run();
+        return std::chrono::duration<double>(Clock::now() - start).count();
     }
 
 private:
-    script::SetupDatabase database_;
-    script::ActionTable actions_;
-    script::RunEnvironment environment_;
-    std::vector<std::string> assignments_;
-    std::string workFolder_;
+    bench::PreparedScriptRun prepared_;
 };
 
 // The sandbox lives for the whole program, below the build tree.
-const testsupport::Sandbox& sandbox() {
-    static const auto instance = [] {
-        ::setenv("CORVANTA_TEST_SANDBOXES", BENCH_SANDBOXES, 0);
-        return std::make_unique<testsupport::Sandbox>();
-    }();
-    return *instance;
-}
+const testsupport::Sandbox& sandbox() { return bench::scriptSandbox(BENCH_SANDBOXES); }
 
 // Blocks of five commands: Set Variable, Mathematics, If, Parse String, End.
 testsupport::ScriptBuilder blockScript(int commands) {

@@ -16,10 +16,10 @@
 
 #include "bench/bench_support.h"
 #include "bench/payload_files.h"
+#include "bench/program_sandbox.h"
 #include "installer/msi/msi_api.h"
 #include "installer/msi/msi_install_api.h"
 #include "package/installer_binding.h"
-#include "platform/child_process.h"
 #include "platform/system_info.h"
 #include "platform/windows_path.h"
 
@@ -78,40 +78,10 @@ std::string installFilesScript() {
     return script;
 }
 
-struct Sandbox {
-    fs::path folder;
-    std::vector<std::string> environment;  // CORVANTA_ROOT, TMPDIR and HOME inside the folder
-    fs::path root() const { return folder / "root"; }
-};
-
-// An empty root, temp and home folder: what an installation leaves (files, registry store, product
-// registration) is gone, so every installation is a first one.
-void resetSandbox(const Sandbox& sandbox) {
-    for (const char* part : {"root", "tmp"}) fs::remove_all(sandbox.folder / part);
-    const fs::path temp = sandbox.folder / "tmp", home = sandbox.root() / "home" / "bench";
-    fs::create_directories(temp);
-    fs::create_directories(home);
-    fs::permissions(temp, fs::perms::owner_all, fs::perm_options::replace);
-}
-
-Sandbox makeSandbox(const fs::path& folder) {
-    fs::remove_all(folder);
-    const Sandbox sandbox{folder,
-                          {"CORVANTA_ROOT=" + (folder / "root").string(), "TMPDIR=" + (folder / "tmp").string(),
-                           "HOME=" + (folder / "root" / "home" / "bench").string()}};
-    resetSandbox(sandbox);
-    return sandbox;
-}
-
-// Runs a program to its end; a failure ends the benchmark.
-void run(const std::string& program, const std::vector<std::string>& arguments, const Sandbox& sandbox) {
-    platform::ChildProcessOptions options;
-    options.environment = sandbox.environment;
-    const platform::ProgramResult result = platform::runProgram(program, arguments, options);
-    if (result.exit.exitCode != 0)
-        throw std::runtime_error(program + " failed (exit code " + std::to_string(result.exit.exitCode) + "): " +
-                                 result.standardError + result.standardOutput);
-}
+using bench::makeProgramSandbox;
+using bench::ProgramSandbox;
+using bench::resetProgramSandbox;
+using bench::runInSandbox;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -135,24 +105,24 @@ void checkUnpacked(const fs::path& folder, const std::string& who) {
 
 // Dirty pages of one side are written out before the other side starts, so that neither pays for
 // the other's writes.
-void settle(const Sandbox& sandbox) { run("sync", {}, sandbox); }
+void settle(const ProgramSandbox& sandbox) { runInSandbox("sync", {}, sandbox); }
 
-double installation(const fs::path& package, const Sandbox& sandbox) {
-    resetSandbox(sandbox);
+double installation(const fs::path& package, const ProgramSandbox& sandbox) {
+    resetProgramSandbox(sandbox);
     settle(sandbox);
     const auto start = Clock::now();
-    run(platform::executablePathNative(), {installOnceOption, package.string()}, sandbox);
+    runInSandbox(platform::executablePathNative(), {installOnceOption, package.string()}, sandbox);
     const double seconds = secondsSince(start);
     checkUnpacked(sandbox.root() / installFolder, "MsiInstallProductA");
-    resetSandbox(sandbox);
+    resetProgramSandbox(sandbox);
     return seconds;
 }
 
-double extraction(const fs::path& package, const fs::path& destination, const Sandbox& sandbox) {
+double extraction(const fs::path& package, const fs::path& destination, const ProgramSandbox& sandbox) {
     fs::remove_all(destination);
     settle(sandbox);
     const auto start = Clock::now();
-    run("msiextract", {"-C", destination.string(), package.string()}, sandbox);
+    runInSandbox("msiextract", {"-C", destination.string(), package.string()}, sandbox);
     const double seconds = secondsSince(start);
     checkUnpacked(destination, "msiextract");
     fs::remove_all(destination);
@@ -161,7 +131,7 @@ double extraction(const fs::path& package, const fs::path& destination, const Sa
 
 int benchmark(int rounds) {
     const fs::path programFolder = fs::path(platform::executablePathNative()).parent_path();
-    const Sandbox sandbox = makeSandbox(fs::path(BENCH_SANDBOXES) / "bench-install");
+    const ProgramSandbox sandbox = makeProgramSandbox(fs::path(BENCH_SANDBOXES) / "bench-install");
     const fs::path project = sandbox.folder / "project", packageFolder = sandbox.folder / "package";
 
     std::cout << "Writing " << fileCount << " files of " << fileBytes << " bytes (text, binaries, compressed data)...\n";
@@ -173,7 +143,7 @@ int benchmark(int rounds) {
     writeBytes(project / "script.txt", installFilesScript());
 
     const auto packStart = Clock::now();
-    run((programFolder / "kelpack").string(), {project.string(), packageFolder.string()}, sandbox);
+    runInSandbox((programFolder / "kelpack").string(), {project.string(), packageFolder.string()}, sandbox);
     const fs::path package = packageFolder / "bench.msi";
     std::cout << "kelpack built the package in " << std::fixed << std::setprecision(2) << secondsSince(packStart)
               << " s; bench.msi " << fs::file_size(package) / megabyte << " MB\n\n";

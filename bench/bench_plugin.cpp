@@ -10,21 +10,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/file_utils.h"
-#include "platform/temp_folder.h"
+#include "bench/script_bench.h"
 #include "platform/windows_path.h"
 #include "pluginhost/plugin_action.h"
-#include "script/actions/builtin_actions.h"
 #include "script/executor/executor.h"
-#include "script/executor/setup_database_reader.h"
-#include "tests/support/sandbox.h"
 #include "tests/support/script_builder.h"
 
 namespace {
@@ -39,63 +33,38 @@ struct Cost {
     double cpu = 0;   // processor seconds, all threads
 };
 
-// One parsed setup database with the plug-in host as hook, run in a sandbox made once; the work
-// folder holds EvalRunner.dll.
+// One prepared script with the plug-in host as hook and V0 .. V499 defined from the start, run in
+// a sandbox made once; the work folder holds EvalRunner.dll.
 class PreparedRun {
 public:
     explicit PreparedRun(const testsupport::ScriptBuilder& script)
-        : database_(script::parseSetupDatabase(script.databaseText())) {
-        script::registerBuiltInActions(actions_);
-        hooks_.runPlugin = pluginhost::pluginRunHandler();
-        const std::string temp = platform::tempFolder();
-        workFolder_ = temp + "kel1\\";
-        platform::createFolderWithParents(workFolder_);
-        platform::writeFile(workFolder_ + "setup.msi", "placeholder");
-        std::filesystem::copy_file(EVAL_RUNNER_LIBRARY, platform::nativePathOrThrow(workFolder_) + "/EvalRunner.dll",
+        : prepared_(script, bench::numberedAssignments(variableCount, "initial value "), pluginHooks()) {
+        std::filesystem::copy_file(EVAL_RUNNER_LIBRARY,
+                                   platform::nativePathOrThrow(prepared_.workFolder()) + "/EvalRunner.dll",
                                    std::filesystem::copy_options::overwrite_existing);
-        environment_.exeFile = "C:\\dist\\setup.exe";
-        environment_.exeFolder = "C:\\dist\\";
-        environment_.exeFileName = "setup.exe";
-        environment_.exeBaseName = "setup";
-        environment_.silent = true;
-        environment_.tempFolder = temp;
-        environment_.workFolder = workFolder_;
-        // V0 .. V499 exist from the start, so that every script works with the same store size.
-        for (int i = 0; i < variableCount; ++i) {
-            assignments_.push_back("V" + std::to_string(i));
-            assignments_.push_back("initial value " + std::to_string(i));
-        }
     }
 
     // One run; the seconds it took and the processor seconds of the whole process.
     Cost run() const {
-        script::Session session{database_, environment_, "", assignments_, workFolder_ + "setup.msi",
-                                "C:\\dist\\data\\"};
         const auto start = Clock::now();
         const std::clock_t startCpu = std::clock();
-        const script::RunResult result = script::runScript(session, actions_, hooks_);
+        prepared_.run();
         const double cpu = static_cast<double>(std::clock() - startCpu) / CLOCKS_PER_SEC;
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (result.outcome != script::RunOutcome::Completed) std::abort();
         return {seconds, cpu};
     }
 
 private:
-    script::SetupDatabase database_;
-    script::ActionTable actions_;
-    script::ExecutorHooks hooks_;
-    script::RunEnvironment environment_;
-    std::vector<std::string> assignments_;
-    std::string workFolder_;
+    static script::ExecutorHooks pluginHooks() {
+        script::ExecutorHooks hooks;
+        hooks.runPlugin = pluginhost::pluginRunHandler();
+        return hooks;
+    }
+
+    bench::PreparedScriptRun prepared_;
 };
 
-const testsupport::Sandbox& sandbox() {
-    static const auto instance = [] {
-        ::setenv("CORVANTA_TEST_SANDBOXES", BENCH_SANDBOXES, 0);
-        return std::make_unique<testsupport::Sandbox>();
-    }();
-    return *instance;
-}
+const testsupport::Sandbox& sandbox() { return bench::scriptSandbox(BENCH_SANDBOXES); }
 
 // The fastest of a few runs.
 Cost fastestRun(const PreparedRun& prepared, int runs) {

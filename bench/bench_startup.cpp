@@ -16,7 +16,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/payload_files.h"
-#include "platform/child_process.h"
+#include "bench/program_sandbox.h"
 #include "platform/system_info.h"
 
 namespace fs = std::filesystem;
@@ -55,29 +55,9 @@ void writeSupportFiles(const fs::path& support, const fs::path& programFolder) {
                    compressedFile(random, compressedBytes / compressedFiles));
 }
 
-struct Sandbox {
-    fs::path folder;
-    std::vector<std::string> environment;  // CORVANTA_ROOT, TMPDIR and HOME inside the folder
-};
-
-Sandbox makeSandbox(const fs::path& folder) {
-    fs::remove_all(folder);
-    const fs::path root = folder / "root", temp = folder / "tmp", home = root / "home" / "bench";
-    fs::create_directories(temp);
-    fs::create_directories(home);
-    fs::permissions(temp, fs::perms::owner_all, fs::perm_options::replace);
-    return {folder, {"CORVANTA_ROOT=" + root.string(), "TMPDIR=" + temp.string(), "HOME=" + home.string()}};
-}
-
-// Runs a program to its end; a failure ends the benchmark.
-void run(const std::string& program, const std::vector<std::string>& arguments, const Sandbox& sandbox) {
-    platform::ChildProcessOptions options;
-    options.environment = sandbox.environment;
-    const platform::ProgramResult result = platform::runProgram(program, arguments, options);
-    if (result.exit.exitCode != 0)
-        throw std::runtime_error(program + " failed (exit code " + std::to_string(result.exit.exitCode) + "): " +
-                                 result.standardError + result.standardOutput);
-}
+using bench::makeProgramSandbox;
+using bench::ProgramSandbox;
+using bench::runInSandbox;
 
 double secondsSince(Clock::time_point start, Clock::time_point end) {
     return std::chrono::duration<double>(end - start).count();
@@ -86,18 +66,18 @@ double secondsSince(Clock::time_point start, Clock::time_point end) {
 using bench::median;
 
 // From launch to the first command: the write time of the file that command writes.
-double setupToFirstCommand(const fs::path& program, const fs::path& marker, const Sandbox& sandbox) {
+double setupToFirstCommand(const fs::path& program, const fs::path& marker, const ProgramSandbox& sandbox) {
     fs::remove(marker);
     const auto start = Clock::now();
-    run(program.string(), {"/s"}, sandbox);
+    runInSandbox(program.string(), {"/s"}, sandbox);
     if (!fs::exists(marker)) throw std::runtime_error("the setup program did not run its first command");
     return secondsSince(start, std::chrono::file_clock::to_sys(fs::last_write_time(marker)));
 }
 
-double sevenZipExtraction(const fs::path& archive, const fs::path& destination, const Sandbox& sandbox) {
+double sevenZipExtraction(const fs::path& archive, const fs::path& destination, const ProgramSandbox& sandbox) {
     fs::remove_all(destination);
     const auto start = Clock::now();
-    run("7zz", {"x", "-y", "-bd", "-o" + destination.string(), archive.string()}, sandbox);
+    runInSandbox("7zz", {"x", "-y", "-bd", "-o" + destination.string(), archive.string()}, sandbox);
     const double seconds = secondsSince(start, Clock::now());
     fs::remove_all(destination);
     return seconds;
@@ -105,7 +85,7 @@ double sevenZipExtraction(const fs::path& archive, const fs::path& destination, 
 
 int benchmark(int rounds) {
     const fs::path programFolder = fs::path(platform::executablePathNative()).parent_path();
-    const Sandbox sandbox = makeSandbox(fs::path(BENCH_SANDBOXES) / "bench-startup");
+    const ProgramSandbox sandbox = makeProgramSandbox(fs::path(BENCH_SANDBOXES) / "bench-startup");
     const fs::path project = sandbox.folder / "project", package = sandbox.folder / "package";
 
     std::cout << "Writing 50 MB of support files (text, binaries, compressed data)...\n";
@@ -117,7 +97,7 @@ int benchmark(int rounds) {
     writeBytes(project / "script.txt", "Write to Text File\n    $EXEDIR$first-command.txt\n    reached\n    FALSE\n");
 
     const auto packStart = Clock::now();
-    run((programFolder / "kelpack").string(), {project.string(), package.string()}, sandbox);
+    runInSandbox((programFolder / "kelpack").string(), {project.string(), package.string()}, sandbox);
     const fs::path archive = package / "bench.res";
     std::cout << "kelpack built the package in " << std::fixed << std::setprecision(2)
               << secondsSince(packStart, Clock::now()) << " s; resource archive " << fs::file_size(archive) / megabyte

@@ -16,6 +16,7 @@
 #include "platform/file_utils.h"
 #include "platform/system_info.h"
 #include "platform/temp_folder.h"
+#include "platform/utf16_text.h"
 #include "platform/windows_path.h"
 #include "script/executor/progress_state.h"
 #include "script/executor/variable_store.h"
@@ -219,7 +220,7 @@ std::string localTimeStamp() {
 void writeLogBanner(const InstallerRunBlock& run, const RunFolders& folders) {
     std::string text;
     for (const std::string& line : logBannerLines(run, folders, localTimeStamp())) appendLine(text, line);
-    platform::replaceFileContent(run.logPath, platform::systemVersion().ntFamily ? utf16LittleEndian(text) : text);
+    platform::replaceFileContent(run.logPath, platform::systemVersion().ntFamily ? platform::utf16LittleEndian(text) : text);
 }
 
 void startLog(const InstallerRunBlock& run, const RunFolders& folders) {
@@ -435,42 +436,6 @@ std::vector<std::string> logBannerLines(const InstallerRunBlock& run, const RunF
     }
     lines.emplace_back();
     return lines;
-}
-
-std::string utf16LittleEndian(std::string_view text) {
-    std::string bytes;
-    auto put = [&bytes](unsigned unit) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    };
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80            ? 1
-                                   : (lead >> 5) == 0x6   ? 2
-                                   : (lead >> 4) == 0xE   ? 3
-                                   : (lead >> 3) == 0x1E ? 4
-                                                         : 0;
-        bool valid = length > 0 && i + length <= text.size();
-        unsigned codePoint = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        if (!valid || codePoint > 0x10FFFF) {
-            put(lead);  // not UTF-8: the byte as Latin-1
-            ++i;
-            continue;
-        }
-        if (codePoint >= 0x10000) {
-            put(0xD800 + ((codePoint - 0x10000) >> 10));
-            put(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
-        } else {
-            put(codePoint);
-        }
-        i += length;
-    }
-    return bytes;
 }
 
 std::string installerResultText(unsigned code) {

@@ -81,10 +81,6 @@ std::string propertyDataText(const InstallerRunBlock& run, const RunFolders& fol
 // The log banner as lines (without line ends); the time stamp is given.
 std::vector<std::string> logBannerLines(const InstallerRunBlock& run, const RunFolders& folders,
                                         const std::string& timeStamp);
-// Text as UTF-16 little-endian bytes without a byte-order mark (UTF-8 in; bytes that are not
-// UTF-8 count as Latin-1).
-std::string utf16LittleEndian(std::string_view text);
-
 // The system's text for an installer result code with trailing blanks, line breaks and periods
 // removed; empty for a code without a text.
 std::string installerResultText(unsigned code);

@@ -70,17 +70,6 @@ std::string randomLetters(std::size_t count) {
     return result;
 }
 
-timespec toTimespec(FileTime time) {
-    auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
-    auto seconds = sinceEpoch / 1000000000;
-    auto nanoseconds = sinceEpoch % 1000000000;
-    if (nanoseconds < 0) {
-        nanoseconds += 1000000000;
-        --seconds;
-    }
-    return timespec{static_cast<time_t>(seconds), static_cast<long>(nanoseconds)};
-}
-
 void removeContentsAt(int folderFd) {
     DIR* folder = ::fdopendir(folderFd);
     if (!folder) {
@@ -105,6 +94,17 @@ void removeContentsAt(int folderFd) {
 }
 
 }  // namespace
+
+timespec toTimespec(FileTime time) {
+    auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+    auto seconds = sinceEpoch / 1000000000;
+    auto nanoseconds = sinceEpoch % 1000000000;
+    if (nanoseconds < 0) {
+        nanoseconds += 1000000000;
+        --seconds;
+    }
+    return timespec{static_cast<time_t>(seconds), static_cast<long>(nanoseconds)};
+}
 
 ConfinedFolder::ConfinedFolder(const std::string& nativeRoot) : root_(nativeRoot) {
     rootFd_ = ::open(nativeRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

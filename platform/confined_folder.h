@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +16,9 @@ namespace platform {
 using RelativePath = std::vector<std::string>;
 
 using FileTime = std::chrono::system_clock::time_point;
+
+// Seconds and nanoseconds since 1970 (nanoseconds 0 to 999,999,999, also before 1970).
+timespec toTimespec(FileTime time);
 
 enum class EntryKind { none, file, folder, link, other };
 

@@ -18,11 +18,6 @@
 namespace platform {
 namespace {
 
-constexpr int administratorsGroup = 544;
-constexpr int usersGroup = 545;
-constexpr int guestsGroup = 546;
-constexpr int powerUsersGroup = 547;
-
 constexpr std::size_t accountBufferSize = 16384;
 
 // The password database entry of the process's user, copied out of the reentrant call.
@@ -121,10 +116,10 @@ bool isAdministrator() { return ::geteuid() == 0; }
 
 bool isInGroup(int relativeId) {
     switch (relativeId) {
-    case administratorsGroup: return isAdministrator();
-    case usersGroup: return true;
-    case guestsGroup: return holdsGroupNamed({"guests"});
-    case powerUsersGroup: return holdsGroupNamed({"power users", "powerusers"});
+    case builtin_group::administrators: return isAdministrator();
+    case builtin_group::users: return true;
+    case builtin_group::guests: return holdsGroupNamed({"guests"});
+    case builtin_group::powerUsers: return holdsGroupNamed({"power users", "powerusers"});
     default: return false;
     }
 }

@@ -13,6 +13,14 @@ bool isAdministrator();
 // or "powerusers").
 bool isInGroup(int relativeId);
 
+// The relative ids of those built-in groups.
+namespace builtin_group {
+constexpr int administrators = 544;
+constexpr int users = 545;
+constexpr int guests = 546;
+constexpr int powerUsers = 547;
+}  // namespace builtin_group
+
 // Registered owner and organisation: the values "RegisteredOwner" / "RegisteredOrganization" of
 // the machine key SOFTWARE\Microsoft\Windows NT\CurrentVersion; the owner falls back to the
 // user's full name from the password database when the value is missing.

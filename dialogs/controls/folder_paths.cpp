@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "platform/file_utils.h"
+#include "platform/split_text.h"
 #include "platform/windows_path.h"
 
 namespace dialogs {
@@ -43,15 +44,9 @@ std::vector<std::string> folderChain(const std::string& folderPath) {
     if (folderPath.size() < 3) return chain;
     std::string current = folderPath.substr(0, 3);
     chain.push_back(current);
-    std::size_t start = 3;
-    while (start < folderPath.size()) {
-        std::size_t end = folderPath.find('\\', start);
-        if (end == std::string::npos) end = folderPath.size();
-        if (end > start) {
-            current = childPath(current, folderPath.substr(start, end - start));
-            chain.push_back(current);
-        }
-        start = end + 1;
+    for (const std::string& name : platform::nonEmptyParts(std::string_view(folderPath).substr(3), '\\')) {
+        current = childPath(current, name);
+        chain.push_back(current);
     }
     return chain;
 }

@@ -1,5 +1,7 @@
 #include "platform/registry/key_location.h"
 
+#include "platform/split_text.h"
+
 namespace platform::registry::detail {
 namespace {
 
@@ -8,17 +10,7 @@ constexpr std::size_t maxValueNameLength = 16383;
 
 }  // namespace
 
-std::vector<std::string> splitKeyPath(std::string_view keyPath) {
-    std::vector<std::string> components;
-    std::size_t start = 0;
-    while (start <= keyPath.size()) {
-        std::size_t end = keyPath.find('\\', start);
-        if (end == std::string_view::npos) end = keyPath.size();
-        if (end > start) components.emplace_back(keyPath.substr(start, end - start));
-        start = end + 1;
-    }
-    return components;
-}
+std::vector<std::string> splitKeyPath(std::string_view keyPath) { return nonEmptyParts(keyPath, '\\'); }
 
 KeyLocation locateKey(Hive hive, std::string_view keyPath) {
     KeyLocation location;

@@ -21,6 +21,15 @@ CREATE TABLE IF NOT EXISTS key_values (
 );
 )sql";
 
+// The first column of every row a query about one key gives, as text.
+std::vector<std::string> namesOf(Connection& connection, const char* sql, KeyId key) {
+    Statement query = connection.prepare(sql);
+    query.bind(1, key);
+    std::vector<std::string> names;
+    while (query.step()) names.push_back(query.textColumn(0));
+    return names;
+}
+
 std::int64_t storedSchemaVersion(Connection& connection) {
     Statement query = connection.prepare("PRAGMA user_version");
     return query.step() ? query.integerColumn(0) : 0;
@@ -96,19 +105,11 @@ void deleteKeyTree(Connection& connection, KeyId key) {
 }
 
 std::vector<std::string> subkeyNames(Connection& connection, KeyId key) {
-    Statement query = connection.prepare("SELECT name FROM keys WHERE parent = ?1 ORDER BY name, id");
-    query.bind(1, key);
-    std::vector<std::string> names;
-    while (query.step()) names.push_back(query.textColumn(0));
-    return names;
+    return namesOf(connection, "SELECT name FROM keys WHERE parent = ?1 ORDER BY name, id", key);
 }
 
 std::vector<std::string> valueNames(Connection& connection, KeyId key) {
-    Statement query = connection.prepare("SELECT name FROM key_values WHERE key_id = ?1 ORDER BY rowid");
-    query.bind(1, key);
-    std::vector<std::string> names;
-    while (query.step()) names.push_back(query.textColumn(0));
-    return names;
+    return namesOf(connection, "SELECT name FROM key_values WHERE key_id = ?1 ORDER BY rowid", key);
 }
 
 std::optional<Value> readValue(Connection& connection, KeyId key, std::string_view name) {

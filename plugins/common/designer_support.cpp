@@ -2,7 +2,11 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QThread>
 #include <QVariant>
 
@@ -34,6 +38,38 @@ QFont editorFont() {
 void setControlId(QWidget& control, int id) { control.setProperty("controlId", id); }
 
 CorvantaWindow windowOf(QWidget& widget) { return static_cast<CorvantaWindow>(widget.winId()); }
+
+QLabel* plainLabel(const char* text, QWidget* parent) {
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLineEdit* fieldEdit(int id, const std::string& text, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setMaxLength(maxFieldLength);
+    edit->setText(dialogs::fromAnsi(text));
+    setControlId(*edit, id);
+    return edit;
+}
+
+std::string fieldText(const QLineEdit& edit) { return dialogs::toAnsi(edit.text().left(maxFieldLength)); }
+
+OkCancelRow okCancelRow(QDialog& dialog) {
+    constexpr int okId = 1;
+    constexpr int cancelId = 2;
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* ok = new QPushButton("OK", &dialog);
+    ok->setDefault(true);
+    setControlId(*ok, okId);
+    auto* cancel = new QPushButton("Cancel", &dialog);
+    setControlId(*cancel, cancelId);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    return {buttons, ok};
+}
 
 int designerMessageBox(CorvantaWindow owner, const std::string& text, const std::string& caption, unsigned flags) {
     void* service = corvanta_host_service(CORVANTA_MESSAGE_BOX);

@@ -2,6 +2,12 @@
 #include <QDialog>
 #include <QSize>
 
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+#include <optional>
 #include <string>
 
 #include "include/corvanta/plugin.h"
@@ -33,5 +39,34 @@ int designerMessageBox(CorvantaWindow owner, const std::string& text, const std:
 
 // The window handle of a widget, for the host.
 CorvantaWindow windowOf(QWidget& widget);
+
+// The longest text an editor's field takes.
+constexpr int maxFieldLength = 299;
+
+// A label that shows its text as it is (never as rich text).
+QLabel* plainLabel(const char* text, QWidget* parent);
+
+// A one-line edit of a parameter field: at most maxFieldLength characters, the field's 8-bit text,
+// its control id.
+QLineEdit* fieldEdit(int id, const std::string& text, QWidget* parent);
+// The edit's text as 8-bit text.
+std::string fieldText(const QLineEdit& edit);
+
+// The editors' button row: OK (the default button, control id 1) and Cancel (control id 2, rejects
+// the dialog) at its right.
+struct OkCancelRow {
+    QHBoxLayout* layout;
+    QPushButton* ok;
+};
+OkCancelRow okCancelRow(QDialog& dialog);
+
+// Shows an editor dialog (constructed from its owner and the parameter text) modally; the
+// parameters it gives when accepted, nothing when cancelled.
+template <typename Editor>
+std::optional<std::string> editedParameters(CorvantaWindow owner, const std::string& parameters) {
+    Editor editor(ownerWidget(owner), parameters);
+    if (editor.exec() != QDialog::Accepted) return std::nullopt;
+    return editor.parameters();
+}
 
 }  // namespace plugins

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "plugins/common/quoted_text.h"
+#include "platform/quoted_text.h"
 
 namespace plugins {
 namespace {
@@ -39,7 +39,7 @@ std::vector<std::string> readEntries(std::string_view text) {
         if (position >= text.size()) break;
         if (text[position] == '"') {
             std::string entry;
-            readQuotedText(text, position, entry);
+            platform::readQuotedText(text, position, entry);
             entries.push_back(std::move(entry));
         } else {
             const std::size_t start = position;

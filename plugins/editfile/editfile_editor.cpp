@@ -2,13 +2,11 @@
 
 #include <QCheckBox>
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "dialogs/ansi_text.h"
 #include "plugins/common/designer_support.h"
 #include "plugins/editfile/editfile_parameters.h"
 
@@ -21,13 +19,9 @@ constexpr int findTextId = 201;
 constexpr int replacementId = 3;
 constexpr int collapseId = 202;
 constexpr int resultId = 4;
-constexpr int okId = 1;
-constexpr int cancelId = 2;
-constexpr int maxFieldLength = 299;
 
 QLabel* wrappedText(const char* text, QWidget* parent) {
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
-    label->setTextFormat(Qt::PlainText);
+    QLabel* label = plainLabel(text, parent);
     label->setWordWrap(true);
     return label;
 }
@@ -54,23 +48,14 @@ public:
         layout_->addWidget(wrappedText("Result is optional and will receive SUCCESS or ERROR if specified.", this));
         layout_->addStretch();
 
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch();
-        auto* ok = new QPushButton("OK", this);
-        ok->setDefault(true);
-        setControlId(*ok, okId);
-        auto* cancel = new QPushButton("Cancel", this);
-        setControlId(*cancel, cancelId);
-        buttons->addWidget(ok);
-        buttons->addWidget(cancel);
-        layout_->addLayout(buttons);
+        const OkCancelRow buttons = okCancelRow(*this);
+        layout_->addLayout(buttons.layout);
 
-        connect(ok, &QPushButton::clicked, this, [this] {
-            parameters_ = joinParameters({text(*filePath_), text(*findText_), text(*replacement_), text(*result_),
-                                          collapse_->isChecked()});
+        connect(buttons.ok, &QPushButton::clicked, this, [this] {
+            parameters_ = joinParameters({fieldText(*filePath_), fieldText(*findText_), fieldText(*replacement_),
+                                          fieldText(*result_), collapse_->isChecked()});
             accept();
         });
-        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
         resize(dialogUnitsToPixels(*this, 240, 153).expandedTo(sizeHint()));
     }
 
@@ -79,17 +64,12 @@ public:
 private:
     QLineEdit* labelledEdit(const char* caption, int id, const std::string& value) {
         auto* label = new QLabel(QString::fromLatin1(caption), this);
-        auto* edit = new QLineEdit(this);
-        edit->setMaxLength(maxFieldLength);
-        edit->setText(dialogs::fromAnsi(value));
-        setControlId(*edit, id);
+        QLineEdit* edit = fieldEdit(id, value, this);
         label->setBuddy(edit);
         layout_->addWidget(label);
         layout_->addWidget(edit);
         return edit;
     }
-
-    static std::string text(const QLineEdit& edit) { return dialogs::toAnsi(edit.text().left(maxFieldLength)); }
 
     QVBoxLayout* layout_;
     QLineEdit* filePath_;
@@ -103,9 +83,7 @@ private:
 }  // namespace
 
 std::optional<std::string> editParameters(CorvantaWindow owner, const std::string& parameters) {
-    EditFileEditor editor(ownerWidget(owner), parameters);
-    if (editor.exec() != QDialog::Accepted) return std::nullopt;
-    return editor.parameters();
+    return editedParameters<EditFileEditor>(owner, parameters);
 }
 
 }  // namespace plugins::editfile

@@ -1,6 +1,6 @@
 // EditFileRunner.dll: the run-time library of the EditFile plug-in.
 #include "include/corvanta/plugin.h"
-#include "plugins/common/kept_string.h"
+#include "plugins/common/runner_export.h"
 #include "plugins/editfile/editfile_run.h"
 
 namespace {
@@ -13,11 +13,7 @@ extern "C" CORVANTA_PLUGIN_EXPORT std::int32_t CORVANTA_CALL RunTimeExecute(Corv
                                                                            const char* parameters,
                                                                            CorvantaProgressCallback progress,
                                                                            std::int32_t* reserved, char* buffer) {
-    return plugins::guardedExport<std::int32_t>(CORVANTA_NO_RESULT, [&] {
-        if (buffer) return newVariables.deliver(buffer, false);
-        if (reserved) *reserved = 0;
-        const auto result =
-            plugins::editfile::runEditFile(variables ? variables : "", parameters ? parameters : "", progress);
-        return result ? newVariables.keep(*result) : CORVANTA_NO_RESULT;
+    return plugins::runTimeExecute(newVariables, reserved, buffer, [&] {
+        return plugins::editfile::runEditFile(variables ? variables : "", parameters ? parameters : "", progress);
     });
 }

@@ -2,13 +2,11 @@
 
 #include <QDialog>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "dialogs/ansi_text.h"
 #include "plugins/common/designer_support.h"
 #include "plugins/eval/eval_design.h"
 
@@ -18,9 +16,6 @@ namespace {
 constexpr int dialogId = 3001;
 constexpr int expressionId = 109;
 constexpr int variableId = 110;
-constexpr int okId = 1;
-constexpr int cancelId = 2;
-constexpr int maxFieldLength = 299;
 
 // Term and explanation of the help under the edits.
 struct HelpLine {
@@ -40,20 +35,6 @@ constexpr HelpLine helpLines[] = {
     {"Variables:", "Please make sure that all your variables have been defined (using Set Variable) to avoid runtime "
                    "errors!"},
 };
-
-QLabel* plainLabel(const char* text, QWidget* parent) {
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QLineEdit* fieldEdit(int id, const std::string& text, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setMaxLength(maxFieldLength);
-    edit->setText(dialogs::fromAnsi(text));
-    setControlId(*edit, id);
-    return edit;
-}
 
 class EvalEditor : public QDialog {
 public:
@@ -75,15 +56,7 @@ public:
         layout->addWidget(variableLabel);
         layout->addWidget(variable_);
 
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch();
-        auto* ok = new QPushButton("OK", this);
-        ok->setDefault(true);
-        setControlId(*ok, okId);
-        auto* cancel = new QPushButton("Cancel", this);
-        setControlId(*cancel, cancelId);
-        buttons->addWidget(ok);
-        buttons->addWidget(cancel);
+        const OkCancelRow buttons = okCancelRow(*this);
 
         auto* help = new QGridLayout;
         int row = 0;
@@ -97,10 +70,9 @@ public:
         layout->addLayout(help);
         layout->addStretch();
         // The buttons stand below the help but come before it in the tab order (creation order).
-        layout->addLayout(buttons);
+        layout->addLayout(buttons.layout);
 
-        connect(ok, &QPushButton::clicked, this, [this] { acceptIfValid(); });
-        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+        connect(buttons.ok, &QPushButton::clicked, this, [this] { acceptIfValid(); });
         resize(dialogUnitsToPixels(*this, 351, 203).expandedTo(sizeHint()));
     }
 
@@ -108,8 +80,8 @@ public:
 
 private:
     void acceptIfValid() {
-        const std::string expression = dialogs::toAnsi(expression_->text().left(maxFieldLength));
-        const std::string variable = normalizedVariableName(dialogs::toAnsi(variable_->text().left(maxFieldLength)));
+        const std::string expression = fieldText(*expression_);
+        const std::string variable = normalizedVariableName(fieldText(*variable_));
         if (!syntaxValid(expression)) {
             designerMessageBox(windowOf(*this), "Invalid syntax.", "Eval", CORVANTA_MB_OK);
             return;
@@ -126,9 +98,7 @@ private:
 }  // namespace
 
 std::optional<std::string> editParameters(CorvantaWindow owner, const std::string& parameters) {
-    EvalEditor editor(ownerWidget(owner), parameters);
-    if (editor.exec() != QDialog::Accepted) return std::nullopt;
-    return editor.parameters();
+    return editedParameters<EvalEditor>(owner, parameters);
 }
 
 }  // namespace plugins::eval

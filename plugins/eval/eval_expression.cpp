@@ -1,6 +1,6 @@
 #include "plugins/eval/eval_expression.h"
 
-#include "plugins/common/quoted_text.h"
+#include "platform/quoted_text.h"
 
 #include <optional>
 #include <string>
@@ -75,7 +75,7 @@ private:
     // A literal starting at its opening quote; nothing when its closing quote is missing.
     std::optional<std::string> literal() {
         std::string value;
-        if (!readQuotedText(text_, position_, value)) return std::nullopt;
+        if (!platform::readQuotedText(text_, position_, value)) return std::nullopt;
         return value;
     }
 

@@ -1,6 +1,6 @@
 #include "plugins/eval/eval_run.h"
-#include "plugins/common/quoted_text.h"
 
+#include "platform/quoted_text.h"
 #include "plugins/common/parameter_fields.h"
 #include "plugins/common/text_replace.h"
 #include "plugins/eval/eval_expression.h"
@@ -50,7 +50,7 @@ private:
         return piece;
     }
 
-    void quotedValue(std::string& value) { readQuotedText(text_, position_, value); }
+    void quotedValue(std::string& value) { platform::readQuotedText(text_, position_, value); }
 
     std::string_view text_;
     std::size_t position_ = 0;

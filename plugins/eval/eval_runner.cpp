@@ -1,6 +1,6 @@
 // EvalRunner.dll: the run-time library of the Eval plug-in.
 #include "include/corvanta/plugin.h"
-#include "plugins/common/kept_string.h"
+#include "plugins/common/runner_export.h"
 #include "plugins/eval/eval_run.h"
 
 namespace {
@@ -14,10 +14,7 @@ extern "C" CORVANTA_PLUGIN_EXPORT std::int32_t CORVANTA_CALL RunTimeExecute(Corv
                                                                            const char* parameters,
                                                                            CorvantaProgressCallback progress,
                                                                            std::int32_t* reserved, char* buffer) {
-    return plugins::guardedExport<std::int32_t>(CORVANTA_NO_RESULT, [&] {
-        if (buffer) return newVariables.deliver(buffer, false);
-        if (reserved) *reserved = 0;
-        return newVariables.keep(
-            plugins::eval::runEval(window, variables ? variables : "", parameters ? parameters : "", progress));
+    return plugins::runTimeExecute(newVariables, reserved, buffer, [&]() -> std::optional<std::string> {
+        return plugins::eval::runEval(window, variables ? variables : "", parameters ? parameters : "", progress);
     });
 }

@@ -1,6 +1,7 @@
 #include "script/executor/variable_store.h"
 
 #include "platform/ascii_text.h"
+#include "platform/quoted_text.h"
 
 // Text conventions of the script language: references, booleans, line breaks, case-insensitive
 // replacement and the comma-list text form.
@@ -55,18 +56,7 @@ void appendQuoted(std::string& out, std::string_view entry) {
 // quote the entry runs to the end of the text. pos ends after the closing quote.
 std::string readQuoted(std::string_view text, std::size_t& pos) {
     std::string entry;
-    ++pos;
-    while (pos < text.size()) {
-        char c = text[pos++];
-        if (c != '"') {
-            entry += c;
-        } else if (pos < text.size() && text[pos] == '"') {
-            entry += '"';
-            ++pos;
-        } else {
-            break;
-        }
-    }
+    platform::readQuotedText(text, pos, entry);
     return entry;
 }
 

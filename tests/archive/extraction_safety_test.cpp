@@ -64,6 +64,22 @@ protected:
         return archive;
     }
 
+    // With viaProgram, the switches of a filter method that only the 7zz program decodes.
+    static std::vector<std::string> decodedBy(bool viaProgram) {
+        return viaProgram ? std::vector<std::string>{"-m0=Swap4", "-m1=LZMA2"} : std::vector<std::string>{};
+    }
+
+    // a.txt and sub/link, a link to target.
+    std::string archiveWithLink(const std::string& target, bool viaProgram) {
+        return archiveOf(
+            [&](const fs::path& folder) {
+                std::ofstream(folder / "a.txt") << "first\n";
+                fs::create_directories(folder / "sub");
+                fs::create_symlink(target, folder / "sub" / "link");
+            },
+            decodedBy(viaProgram));
+    }
+
     testsupport::Sandbox sandbox;
     std::string destination, outside;
     int counter = 0;
@@ -88,13 +104,7 @@ TEST_F(ExtractionSafetyTest, LinksLeadingOutAreRefusedAndInnerLinksBecomePlainFi
     for (const std::string& target : std::vector<std::string>{"/etc/passwd", "../../outside", "../sub/../../x", outside + "/keep.txt"}) {
         for (bool viaProgram : {false, true}) {
             fs::remove_all(destination);
-            std::string archive = archiveOf(
-                [&](const fs::path& folder) {
-                    std::ofstream(folder / "a.txt") << "first\n";
-                    fs::create_directories(folder / "sub");
-                    fs::create_symlink(target, folder / "sub" / "link");
-                },
-                viaProgram ? std::vector<std::string>{"-m0=Swap4", "-m1=LZMA2"} : std::vector<std::string>{});
+            std::string archive = archiveWithLink(target, viaProgram);
             EXPECT_EQ(extract(archive), KEL_ERROR_UNSAFE_ENTRY) << target << (viaProgram ? " (7zz)" : "");
             EXPECT_FALSE(fs::exists(destination + "/a.txt")) << target;
             EXPECT_EQ(outsideOfDestination(), before) << target;
@@ -103,13 +113,7 @@ TEST_F(ExtractionSafetyTest, LinksLeadingOutAreRefusedAndInnerLinksBecomePlainFi
 
     for (bool viaProgram : {false, true}) {
         fs::remove_all(destination);
-        std::string archive = archiveOf(
-            [&](const fs::path& folder) {
-                std::ofstream(folder / "a.txt") << "first\n";
-                fs::create_directories(folder / "sub");
-                fs::create_symlink("../a.txt", folder / "sub" / "link");
-            },
-            viaProgram ? std::vector<std::string>{"-m0=Swap4", "-m1=LZMA2"} : std::vector<std::string>{});
+        std::string archive = archiveWithLink("../a.txt", viaProgram);
         ASSERT_EQ(extract(archive), 0);
         auto files = treeContents(destination);
         EXPECT_EQ(files["sub/link"], "../a.txt") << "written as a file holding the link's target";
@@ -129,7 +133,7 @@ TEST_F(ExtractionSafetyTest, LinksAlreadyInTheDestinationAreReplacedNotFollowed)
                 fs::create_directories(folder / "sub");
                 std::ofstream(folder / "sub" / "keep.txt") << "from the archive\n";
             },
-            viaProgram ? std::vector<std::string>{"-m0=Swap4", "-m1=LZMA2"} : std::vector<std::string>{});
+            decodedBy(viaProgram));
         auto before = outsideOfDestination();
         ASSERT_EQ(extract(archive), 0) << (viaProgram ? "7zz" : "libarchive");
         EXPECT_EQ(outsideOfDestination(), before);
@@ -148,7 +152,7 @@ TEST_F(ExtractionSafetyTest, ExistingFilesAreReplacedAsTheCallbackAnswers) {
                 std::ofstream(folder / "one.txt") << "new one\n";
                 std::ofstream(folder / "two.txt") << "new two\n";
             },
-            viaProgram ? std::vector<std::string>{"-m0=Swap4", "-m1=LZMA2"} : std::vector<std::string>{});
+            decodedBy(viaProgram));
         auto prepare = [&] {
             fs::remove_all(destination);
             sandbox.writeFile(destination + "/one.txt", "old one\n");

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 
 #include <atomic>
 #include <functional>
@@ -12,21 +11,9 @@
 
 #include "dialogs/qt_message_box.h"
 #include "platform/message_box.h"
+#include "tests/support/modal_widget.h"
 
 namespace {
-
-// Acts on the box as soon as it is up (polling, as the box runs its own modal loop).
-void whenBoxShows(std::function<void(QMessageBox&)> act) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(*box);
-        }
-    });
-    timer->start(10);
-}
 
 QStringList buttonTexts(const QMessageBox& box) {
     QStringList texts;
@@ -38,7 +25,7 @@ QStringList buttonTexts(const QMessageBox& box) {
 TEST(QtMessageBox, ShowsTheTextsAndAnswersWithTheButtonPressed) {
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    whenBoxShows([&](QMessageBox& box) {
+    testsupport::whenModalShows<QMessageBox>([&](QMessageBox& box) {
         title = box.windowTitle();
         text = box.text();
         icon = box.icon();
@@ -70,7 +57,7 @@ TEST(QtMessageBox, DefaultAndEscapeButtonsFollowTheFlags) {
         {mb::cancelTryContinue | mb::defaultButton3, false, id::continueOn},
     };
     for (const Case& c : cases) {
-        whenBoxShows([&c](QMessageBox& box) {
+        testsupport::whenModalShows<QMessageBox>([&c](QMessageBox& box) {
             if (c.escape) box.escapeButton()->click();
             else box.defaultButton()->click();
         });
@@ -81,7 +68,7 @@ TEST(QtMessageBox, DefaultAndEscapeButtonsFollowTheFlags) {
 TEST(QtMessageBox, CallsFromAWorkerThreadAreShownOnTheGuiThread) {
     const dialogs::QtMessageBoxPresenter presenter;
     QStringList buttons;
-    whenBoxShows([&buttons](QMessageBox& box) {
+    testsupport::whenModalShows<QMessageBox>([&buttons](QMessageBox& box) {
         buttons = buttonTexts(box);
         box.button(QMessageBox::Retry)->click();
     });

@@ -88,12 +88,8 @@ TEST_F(PluginE2ETest, EvalAndEditFileRunInASilentSetup) {
 // hard-linked file sees the edit.
 TEST_F(PluginE2ETest, EditFileKeepsOwnerAccessListAndHardLinks) {
     const std::string folder = sandbox.root() + "/etc";
-    fs::create_directories(folder);
-    if (!testsupport::makeForeignFile(folder + "/foreign.ini", "greeting=HELLO\r\n", 4242))
-        GTEST_SKIP() << "only root can give a file to another user";
-    const testsupport::FileFacts foreignFacts = testsupport::factsOf(folder + "/foreign.ini");
-    sandbox.writeFile(folder + "/linked.ini", "greeting=HELLO\r\n");
-    fs::create_hard_link(folder + "/linked.ini", folder + "/other-name.ini");
+    const auto foreignFacts = testsupport::makeForeignAndLinkedFiles(folder, "ini", "greeting=HELLO\r\n");
+    if (!foreignFacts) GTEST_SKIP() << "only root can give a file to another user";
     const std::string editFile = "    EditFileDesigner.dll\\EditFileRunner.dll\n";
     ASSERT_EQ(pack("EditFile\n    C:\\etc\\foreign.ini^|^HELLO^|^Hello^|^FOREIGN^|^0\n" + editFile +
                    "EditFile\n    C:\\etc\\linked.ini^|^HELLO^|^Hello^|^LINKED^|^0\n" + editFile +
@@ -108,7 +104,7 @@ TEST_F(PluginE2ETest, EditFileKeepsOwnerAccessListAndHardLinks) {
     EXPECT_EQ(report.at("FOREIGN"), "SUCCESS");
     EXPECT_EQ(report.at("LINKED"), "SUCCESS");
     EXPECT_EQ(e2e::readFile(folder + "/foreign.ini"), "greeting=Hello\r\n");
-    EXPECT_EQ(testsupport::factsOf(folder + "/foreign.ini"), foreignFacts);
+    EXPECT_EQ(testsupport::factsOf(folder + "/foreign.ini"), *foreignFacts);
     EXPECT_EQ(e2e::readFile(folder + "/other-name.ini"), "greeting=Hello\r\n");
     EXPECT_EQ(e2e::folderEntries(folder), (std::vector<std::string>{"foreign.ini", "linked.ini", "other-name.ini"}));
 }

@@ -21,12 +21,8 @@ std::string writeLine(const std::string& path, const std::string& text) {
 TEST(TextFileE2E, AnotherUsersFileKeepsItsOwnerAccessListAndAHardLinkSeesTheNewLine) {
     testsupport::Sandbox sandbox;
     const std::string folder = sandbox.root() + "/etc";
-    fs::create_directories(folder);
-    if (!testsupport::makeForeignFile(folder + "/foreign.conf", "first\r\n", 4242))
-        GTEST_SKIP() << "only root can give a file to another user";
-    const testsupport::FileFacts foreignFacts = testsupport::factsOf(folder + "/foreign.conf");
-    sandbox.writeFile(folder + "/linked.conf", "first\r\n");
-    fs::create_hard_link(folder + "/linked.conf", folder + "/other-name.conf");
+    const auto foreignFacts = testsupport::makeForeignAndLinkedFiles(folder, "conf", "first\r\n");
+    if (!foreignFacts) GTEST_SKIP() << "only root can give a file to another user";
     e2e::Project project;
     project.script = writeLine("C:\\etc\\foreign.conf", "second") + writeLine("C:\\etc\\linked.conf", "second");
     const e2e::Package package(sandbox, project);
@@ -35,7 +31,7 @@ TEST(TextFileE2E, AnotherUsersFileKeepsItsOwnerAccessListAndAHardLinkSeesTheNewL
 
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(e2e::readFile(folder + "/foreign.conf"), "first\r\nsecond\r\n");
-    EXPECT_EQ(testsupport::factsOf(folder + "/foreign.conf"), foreignFacts);
+    EXPECT_EQ(testsupport::factsOf(folder + "/foreign.conf"), *foreignFacts);
     EXPECT_EQ(e2e::readFile(folder + "/other-name.conf"), "first\r\nsecond\r\n");
     EXPECT_EQ(e2e::folderEntries(folder), (std::vector<std::string>{"foreign.conf", "linked.conf", "other-name.conf"}));
 }

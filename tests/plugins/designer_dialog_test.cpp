@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "pluginhost/plugin_call.h"
 #include "pluginhost/two_call_protocol.h"
 #include "tests/support/message_box_recorder.h"
+#include "tests/support/modal_widget.h"
 
 namespace {
 
@@ -54,19 +54,6 @@ private:
     platform::DynamicLibrary library_;
 };
 
-// Acts on the editor as soon as it is up.
-void whenEditorShows(std::function<void(QDialog&)> act) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(*dialog);
-        }
-    });
-    timer->start(10);
-}
-
 template <typename Control>
 Control* control(QDialog& dialog, int id) {
     for (Control* found : dialog.findChildren<Control*>())
@@ -88,7 +75,7 @@ TEST(EvalDesigner, TheEditorRejectsDoubledEqualsAndAcceptsTheSample) {
     QString shownExpression, shownVariable, title;
     QStringList labels;
     bool stayedOpen = false;
-    whenEditorShows([&](QDialog& dialog) {
+    testsupport::whenModalShows<QDialog>([&](QDialog& dialog) {
         title = dialog.windowTitle();
         labels = labelTexts(dialog);
         QLineEdit* expression = control<QLineEdit>(dialog, 109);
@@ -120,7 +107,7 @@ TEST(EvalDesigner, TheEditorRejectsDoubledEqualsAndAcceptsTheSample) {
 TEST(EvalDesigner, CancelGivesNoTextAndTheOtherExportsAnswer) {
     const MessageBoxRecorder capture;
     Designer designer(EVAL_DESIGNER_LIBRARY);
-    whenEditorShows([](QDialog& dialog) { control<QPushButton>(dialog, 2)->click(); });
+    testsupport::whenModalShows<QDialog>([](QDialog& dialog) { control<QPushButton>(dialog, 2)->click(); });
     EXPECT_EQ(designer.edit(""), std::nullopt);
 
     EXPECT_EQ(designer.text(R"($A$="x"^|^RES)"), R"(RES = $A$="x")");
@@ -135,7 +122,7 @@ TEST(EditFileDesigner, TheEditorFillsMissingFieldsEmptyAndJoinsFiveFields) {
     Designer designer(EDITFILE_DESIGNER_LIBRARY);
     QString title, path, find, replacement, result, option;
     bool ticked = true;
-    whenEditorShows([&](QDialog& dialog) {
+    testsupport::whenModalShows<QDialog>([&](QDialog& dialog) {
         title = dialog.windowTitle();
         path = control<QLineEdit>(dialog, 113)->text();
         find = control<QLineEdit>(dialog, 201)->text();
@@ -164,7 +151,7 @@ TEST(EditFileDesigner, CancelKeepsTheTextAndTheOtherExportsAnswer) {
     const MessageBoxRecorder capture;
     Designer designer(EDITFILE_DESIGNER_LIBRARY);
     bool ticked = false;
-    whenEditorShows([&](QDialog& dialog) {
+    testsupport::whenModalShows<QDialog>([&](QDialog& dialog) {
         ticked = control<QCheckBox>(dialog, 202)->isChecked();
         control<QPushButton>(dialog, 2)->click();
     });

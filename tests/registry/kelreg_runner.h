@@ -12,8 +12,7 @@ struct ProgramRun {
     std::string err;
 };
 
-// Runs the built kelreg with the current environment (the sandbox's), capturing its output in
-// files of the sandbox folder.
+// Runs the built kelreg with the current environment (the sandbox's), capturing its output.
 ProgramRun runKelreg(const Sandbox& sandbox, const std::vector<std::string>& arguments);
 
 }  // namespace testsupport

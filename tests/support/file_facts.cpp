@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -90,6 +91,15 @@ FileSizeLimit::~FileSizeLimit() {
     const struct rlimit limit {savedSoft_, savedHard_};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, savedHandler_);
+}
+
+std::optional<FileFacts> makeForeignAndLinkedFiles(const std::string& folder, const std::string& extension,
+                                                   const std::string& content) {
+    std::filesystem::create_directories(folder);
+    if (!makeForeignFile(folder + "/foreign." + extension, content, 4242)) return std::nullopt;
+    std::ofstream(folder + "/linked." + extension, std::ios::binary) << content;
+    std::filesystem::create_hard_link(folder + "/linked." + extension, folder + "/other-name." + extension);
+    return factsOf(folder + "/foreign." + extension);
 }
 
 }  // namespace testsupport

@@ -2,6 +2,7 @@
 #include <sys/types.h>
 
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -25,6 +26,13 @@ std::ostream& operator<<(std::ostream& out, const FileFacts& facts);
 // `extraUser` read and write, and a user attribute. Only root can hand a file to another user:
 // for others the file has just the content and the answer is false.
 bool makeForeignFile(const std::string& nativePath, const std::string& content, uid_t extraUser);
+
+// The files a rewrite must treat with care, all holding `content`, in the native folder (created):
+// foreign.<extension>, made by makeForeignFile with extra user 4242, and linked.<extension> with a
+// second name other-name.<extension>. The facts of the foreign file; nothing when this process
+// cannot hand a file to another user (the test should be skipped then).
+std::optional<FileFacts> makeForeignAndLinkedFiles(const std::string& folder, const std::string& extension,
+                                                   const std::string& content);
 
 // Files this process and the programs it starts write fail past `bytes` with "File too large"
 // (EFBIG, the signal ignored), as on a full disk; the old limit comes back when the scope ends.

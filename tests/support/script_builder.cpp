@@ -85,6 +85,25 @@ std::string ScriptBuilder::databaseText() const {
     return text;
 }
 
+RunFolders makeRunFolders() {
+    RunFolders folders{platform::tempFolder(), {}};
+    folders.work = folders.temp + "kel1\\";
+    if (!platform::createFolderWithParents(folders.work))
+        throw std::runtime_error("cannot create the work folder " + folders.work);
+    return folders;
+}
+
+script::RunEnvironment setupProgramEnvironment(const RunFolders& folders) {
+    script::RunEnvironment environment;
+    environment.exeFile = programPath;
+    environment.exeFolder = "C:\\dist\\";
+    environment.exeFileName = "setup.exe";
+    environment.exeBaseName = "setup";
+    environment.tempFolder = folders.temp;
+    environment.workFolder = folders.work;
+    return environment;
+}
+
 ScriptBuilder::Run ScriptBuilder::run(const Sandbox&, const Options& options) const {
     script::SetupDatabase database = script::parseSetupDatabase(databaseText());
     if (options.editDatabase) options.editDatabase(database);
@@ -94,25 +113,17 @@ ScriptBuilder::Run ScriptBuilder::run(const Sandbox&, const Options& options) co
     const package::CommandLine commandLine =
         package::parseCommandLine(options.arguments, package::rawCommandLine(argv));
 
-    const std::string tempFolder = platform::tempFolder();
-    const std::string workFolder = tempFolder + "kel1\\";
-    if (!platform::createFolderWithParents(workFolder))
-        throw std::runtime_error("ScriptBuilder: cannot create the work folder " + workFolder);
-    const std::string packagePath = workFolder + "setup.msi";
+    const RunFolders folders = makeRunFolders();
+    const std::string packagePath = folders.work + "setup.msi";
     if (options.withInstallerPackage) platform::writeFile(packagePath, "placeholder installer package");
 
-    script::Session session{database, {}, commandLine.mediaOverride, commandLine.assignments, packagePath, {}};
+    script::Session session{database, setupProgramEnvironment(folders), commandLine.mediaOverride,
+                            commandLine.assignments, packagePath, {}};
     script::RunEnvironment& environment = session.environment;
-    environment.exeFile = programPath;
-    environment.exeFolder = "C:\\dist\\";
-    environment.exeFileName = "setup.exe";
-    environment.exeBaseName = "setup";
     environment.argumentText = commandLine.argumentText;
     environment.silent = options.silent || commandLine.silent;
     environment.logPath = commandLine.logPath;
     environment.sfxPath = commandLine.sfxPath;
-    environment.tempFolder = tempFolder;
-    environment.workFolder = workFolder;
     session.dataFolder = environment.exeFolder + "data\\";
 
     script::ActionTable actions;
@@ -120,7 +131,7 @@ ScriptBuilder::Run ScriptBuilder::run(const Sandbox&, const Options& options) co
     for (const auto& [name, handler] : options.extraHandlers) actions.replace(name, handler);
 
     const script::RunResult result = script::runScript(session, actions, options.hooks);
-    return {result, script::variables(), workFolder};
+    return {result, script::variables(), folders.work};
 }
 
 }  // namespace testsupport

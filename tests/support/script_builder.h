@@ -10,6 +10,19 @@
 
 namespace testsupport {
 
+// The folders of a run in the sandbox: its temp folder and the work folder <temp>\kel1\.
+struct RunFolders {
+    std::string temp;
+    std::string work;
+};
+
+// Creates the work folder (throws when it cannot).
+RunFolders makeRunFolders();
+
+// The environment of the setup program C:\dist\setup.exe with those folders; not silent, no
+// command-line arguments.
+script::RunEnvironment setupProgramEnvironment(const RunFolders& folders);
+
 // Writes a setup database in a test, the way the authoring tool would, and runs it in a sandbox.
 //
 //   ScriptBuilder script;

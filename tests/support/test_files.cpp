@@ -1,11 +1,18 @@
 #include "tests/support/test_files.h"
 
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 
 #include "platform/child_process.h"
 
 namespace testsupport {
+
+std::string readNativeFile(const std::string& nativePath) {
+    std::ifstream file(nativePath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
 
 std::string randomBytes(std::size_t size, unsigned seed) {
     std::mt19937 generator(seed);

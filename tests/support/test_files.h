@@ -6,6 +6,9 @@
 // Files and programs for the fixtures that build packages in a test.
 namespace testsupport {
 
+// The bytes of a file named by its native path; empty when it cannot be read.
+std::string readNativeFile(const std::string& nativePath);
+
 // The same pseudo-random bytes for the same seed.
 std::string randomBytes(std::size_t size, unsigned seed);
 

@@ -38,15 +38,19 @@ private:
     Function function_;
 };
 
-// Prints the text of a two-call round; a failed first call is reported and fails.
-int printOutcome(const pluginhost::TwoCallOutcome& outcome, const std::string& exportName) {
-    if (!outcome.failure.empty()) {
-        std::cerr << "kelplug: " << exportName << ": " << outcome.failure << "\n";
+// Prints the text an export gave; a failure is reported and fails.
+int printOutcome(const std::string& failure, const std::optional<std::string>& text, const std::string& exportName) {
+    if (!failure.empty()) {
+        std::cerr << "kelplug: " << exportName << ": " << failure << "\n";
         return exitFailed;
     }
-    if (!outcome.text) return exitNoResult;
-    std::cout << *outcome.text << "\n";
+    if (!text) return exitNoResult;
+    std::cout << *text << "\n";
     return exitDone;
+}
+
+int printOutcome(const pluginhost::TwoCallOutcome& outcome, const std::string& exportName) {
+    return printOutcome(outcome.failure, outcome.text, exportName);
 }
 
 }  // namespace
@@ -95,13 +99,7 @@ int runTimeExecute(const std::string& library, const std::string& variables, con
     });
     while (!scriptThread.finished()) script::waitStep(!gui, &scriptThread);
 
-    if (!outcome.failure.empty()) {
-        std::cerr << "kelplug: " << CORVANTA_RUN_TIME_EXECUTE << ": " << outcome.failure << "\n";
-        return exitFailed;
-    }
-    if (!outcome.result) return exitNoResult;
-    std::cout << *outcome.result << "\n";
-    return exitDone;
+    return printOutcome(outcome.failure, outcome.result, CORVANTA_RUN_TIME_EXECUTE);
 }
 
 }  // namespace kelplug

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 #include <optional>
-#include <utility>
+
+#include "platform/utf16_text.h"
 
 namespace kelreg {
 namespace {
@@ -12,52 +13,6 @@ using registry::Value;
 using registry::ValueType;
 
 constexpr std::size_t hexLineWidth = 78;
-
-// One character of UTF-8 text at `at`: its code point and length, or nothing when the bytes
-// there are no valid UTF-8 sequence.
-std::optional<std::pair<unsigned, std::size_t>> decodeUtf8(const std::string& text, std::size_t at) {
-    struct Form {
-        unsigned leadMask, leadBits, payloadMask, smallest;
-        std::size_t length;
-    };
-    static constexpr Form forms[] = {
-        {0x80, 0x00, 0x7F, 0x0, 1}, {0xE0, 0xC0, 0x1F, 0x80, 2}, {0xF0, 0xE0, 0x0F, 0x800, 3}, {0xF8, 0xF0, 0x07, 0x10000, 4}};
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    for (const Form& form : forms) {
-        if ((byte(at) & form.leadMask) != form.leadBits) continue;
-        if (at + form.length > text.size()) return std::nullopt;
-        unsigned codePoint = byte(at) & form.payloadMask;
-        for (std::size_t k = 1; k < form.length; ++k) {
-            if ((byte(at + k) & 0xC0) != 0x80) return std::nullopt;
-            codePoint = (codePoint << 6) | (byte(at + k) & 0x3F);
-        }
-        bool valid = codePoint >= form.smallest && codePoint <= 0x10FFFF && !(codePoint >= 0xD800 && codePoint <= 0xDFFF);
-        return valid ? std::optional(std::make_pair(codePoint, form.length)) : std::nullopt;
-    }
-    return std::nullopt;
-}
-
-// Texts are stored as UTF-8; .reg files hold UTF-16LE. A byte that is no valid UTF-8 stands for
-// itself (Latin-1).
-std::string utf16le(const std::string& text) {
-    std::string bytes;
-    auto put = [&](unsigned unit) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    };
-    for (std::size_t at = 0; at < text.size();) {
-        const auto latin1 = std::make_pair(unsigned{static_cast<unsigned char>(text[at])}, std::size_t{1});
-        auto [codePoint, length] = decodeUtf8(text, at).value_or(latin1);
-        if (codePoint >= 0x10000) {
-            put(0xD800 + ((codePoint - 0x10000) >> 10));
-            put(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
-        } else {
-            put(codePoint);
-        }
-        at += length;
-    }
-    return bytes;
-}
 
 std::string quotedRegText(const std::string& text) {
     std::string quoted = "\"";
@@ -93,16 +48,16 @@ std::string valueEntry(const std::string& name, const Value& value) {
     switch (value.type) {
     case ValueType::String:
         if (isPlainText(value.data)) return entry + quotedRegText(value.data);
-        return hexForm(entry + "hex(1):", utf16le(value.data) + nul);
+        return hexForm(entry + "hex(1):", platform::utf16LittleEndian(value.data) + nul);
     case ValueType::DWord: {
         char number[16];
         std::snprintf(number, sizeof number, "dword:%08x", value.asDWord());
         return entry + number;
     }
-    case ValueType::ExpandString: return hexForm(entry + "hex(2):", utf16le(value.data) + nul);
+    case ValueType::ExpandString: return hexForm(entry + "hex(2):", platform::utf16LittleEndian(value.data) + nul);
     case ValueType::MultiString: {
         std::string bytes;
-        for (const std::string& text : value.asMultiString()) bytes += utf16le(text) + nul;
+        for (const std::string& text : value.asMultiString()) bytes += platform::utf16LittleEndian(text) + nul;
         return hexForm(entry + "hex(7):", bytes + nul);
     }
     case ValueType::Binary: return hexForm(entry + "hex:", value.data);

@@ -4,6 +4,7 @@
 
 #include "installer/msi/engine/local_clock.h"
 #include "platform/file_utils.h"
+#include "platform/utf16_text.h"
 #include "platform/windows_path.h"
 
 namespace installer::msi {
@@ -35,43 +36,6 @@ std::string dateStamp() {
 
 }  // namespace
 
-std::string utf16LittleEndian(std::string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size() * 2);
-    auto put = [&bytes](unsigned unit) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>((unit >> 8) & 0xFF);
-    };
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        unsigned code = c;
-        std::size_t length = 1;
-        if (c >= 0xC0 && c < 0xF8) {
-            length = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-            code = c & (0x3F >> (length - 1));
-            bool valid = i + length <= text.size();
-            for (std::size_t k = 1; valid && k < length; ++k) {
-                const auto next = static_cast<unsigned char>(text[i + k]);
-                valid = (next & 0xC0) == 0x80;
-                code = (code << 6) | (next & 0x3F);
-            }
-            if (!valid) {
-                code = c;
-                length = 1;
-            }
-        }
-        i += length;
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            put(0xD800 + (code >> 10));
-            put(0xDC00 + (code & 0x3FF));
-        } else {
-            put(code);
-        }
-    }
-    return bytes;
-}
-
 InstallLog::InstallLog(const LogSettings& settings) : settings_(settings) {
     if (settings.path.empty() || settings.mode == 0) return;
     const auto native = platform::toNativePath(settings.path);
@@ -100,7 +64,7 @@ void InstallLog::line(std::string_view text) {
     if (!file_.is_open()) return;
     const std::string content = "MSI [" + timeStamp() + "]: " + std::string(text) + "\r\n";
     if (utf16_) {
-        const std::string bytes = utf16LittleEndian(content);
+        const std::string bytes = platform::utf16LittleEndian(content);
         file_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     } else {
         file_.write(content.data(), static_cast<std::streamsize>(content.size()));

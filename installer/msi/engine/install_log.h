@@ -31,7 +31,4 @@ private:
     bool utf16_ = false;
 };
 
-// UTF-8 text as UTF-16 little-endian bytes (bytes that are not UTF-8 count as Latin-1).
-std::string utf16LittleEndian(std::string_view text);
-
 }  // namespace installer::msi

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "installer/msi/engine/install_errors.h"
+#include "platform/split_text.h"
 
 namespace installer::msi {
 
@@ -34,18 +35,6 @@ registry::Hive hiveOfNumber(const std::string& number) {
 std::string parentKey(const std::string& key) {
     const auto slash = key.find_last_of('\\');
     return slash == std::string::npos ? std::string() : key.substr(0, slash);
-}
-
-std::vector<std::string> splitNul(const std::string& text) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\0', start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
 }
 
 std::optional<registry::Value> binaryOf(std::string_view hex) {
@@ -124,7 +113,7 @@ registry::Value registryValueOf(const std::string& formatted, const std::string&
             return registry::Value::dword(static_cast<std::uint32_t>(number));
     }
     if (raw.find("[~]") != std::string::npos) {
-        std::vector<std::string> strings = splitNul(formatted);
+        std::vector<std::string> strings = platform::nonEmptyParts(formatted, '\0');
         const bool append = raw.rfind("[~]", 0) == 0 && raw.size() > 3;
         const bool prepend = raw.size() > 3 && raw.compare(raw.size() - 3, 3, "[~]") == 0 && !append;
         if ((append || prepend) && existing && existing->type == registry::ValueType::MultiString) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/shell_folders.h"
+#include "platform/system_info.h"
 #include "script/actions/strings/string_action_handlers.h"
 #include "script/file_version.h"
 #include "script/system_information.h"
@@ -12,10 +13,7 @@
 namespace script {
 namespace {
 
-constexpr int administrators = 544;
-constexpr int users = 545;
-constexpr int guests = 546;
-constexpr int powerUsers = 547;
+namespace builtin_group = platform::builtin_group;
 
 constexpr std::uint64_t mebibyte = 1048576;
 
@@ -77,10 +75,10 @@ bool webServerAtLeast(Version wanted) {
 }
 
 std::string accountLevel() {
-    if (!systemVersion().ntFamily || isInBuiltInGroup(administrators)) return "ADMIN";
-    if (isInBuiltInGroup(powerUsers)) return "POWER";
-    if (isInBuiltInGroup(users)) return "USER";
-    if (isInBuiltInGroup(guests)) return "GUEST";
+    if (!systemVersion().ntFamily || isInBuiltInGroup(builtin_group::administrators)) return "ADMIN";
+    if (isInBuiltInGroup(builtin_group::powerUsers)) return "POWER";
+    if (isInBuiltInGroup(builtin_group::users)) return "USER";
+    if (isInBuiltInGroup(builtin_group::guests)) return "GUEST";
     return "ERROR";
 }
 
@@ -97,7 +95,7 @@ std::string systemSetting(int code) {
     if (const auto i = indexIn(webServerVersions, 53, code))
         return booleanToText(webServerAtLeast(webServerVersions[*i]));
     switch (code) {
-    case 0: return booleanToText(!systemVersion().ntFamily || isInBuiltInGroup(administrators));
+    case 0: return booleanToText(!systemVersion().ntFamily || isInBuiltInGroup(builtin_group::administrators));
     case 17: return booleanToText(!systemVersion().ntFamily);
     case 18: return booleanToText(systemVersion().ntFamily);
     case 33: return std::to_string(systemLanguage().identifier);

@@ -13,6 +13,7 @@
 #include "script/executor/script_error.h"
 #include "script/executor/variable_store.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -22,13 +23,6 @@ std::vector<std::string> stateList(const ComponentModel& model) {
     std::vector<std::string> states;
     for (std::size_t i = 0; i < model.count(); ++i) states.push_back(model.state(i));
     return states;
-}
-
-std::string readNative(const std::string& nativePath) {
-    std::ifstream in(nativePath, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // A model after the start of a run, with the three variables a selection file carries.
@@ -255,17 +249,17 @@ TEST_F(ModelTest, SaveWritesTheFileFormatExactly) {
     const std::string expected =
         "ZOLT-PREDEF-COMPONENT\r\nProgram\r\nTools\\Editor\r\n$\r\nTRUE\r\nTRUE\r\nFALSE\r\n$\r\n"
         "$APPS$Acme\\\r\n1\r\nAcme\r\n";
-    EXPECT_EQ(readNative(sandbox.root() + "/sel.dat"), expected);
+    EXPECT_EQ(testsupport::readNativeFile(sandbox.root() + "/sel.dat"), expected);
 
     model.saveSelections("C:\\sel.dat", true, "C:\\Setup\\Data\\", variables);
-    EXPECT_EQ(readNative(sandbox.root() + "/sel.dat"), expected + "C:\\Setup\\Data\\\r\n");
+    EXPECT_EQ(testsupport::readNativeFile(sandbox.root() + "/sel.dat"), expected + "C:\\Setup\\Data\\\r\n");
 }
 
 TEST_F(ModelTest, ValuesWithLineBreaksStayOnOneLine) {
     model.reset({});
     variables.set("STARTMENU", "Acme\r\nTools\nMore");
     model.saveSelections("C:\\sel.dat", false, "", variables);
-    EXPECT_EQ(readNative(sandbox.root() + "/sel.dat"),
+    EXPECT_EQ(testsupport::readNativeFile(sandbox.root() + "/sel.dat"),
               "ZOLT-PREDEF-COMPONENT\r\n$\r\nTRUE\r\n$\r\n\r\n\r\nAcme$NEWLINE$Tools$NEWLINE$More\r\n");
 }
 

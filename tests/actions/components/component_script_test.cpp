@@ -6,17 +6,11 @@
 
 #include "tests/support/sandbox.h"
 #include "tests/support/script_builder.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
 using testsupport::ScriptBuilder;
-
-std::string readNative(const std::string& nativePath) {
-    std::ifstream in(nativePath, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(ComponentScripts, ComponentsAreDefinedChangedAndQueried) {
     testsupport::Sandbox sandbox;
@@ -49,7 +43,7 @@ TEST(ComponentScripts, ASelectionSavedInOneRunIsRestoredInTheNext) {
     first.add("Set Variable", {"CHOICE", "C:\\choice.dat"});
     first.add("Save Feature Selections", {"$CHOICE$"});
     ASSERT_EQ(first.run(sandbox).result.outcome, script::RunOutcome::Completed);
-    EXPECT_EQ(readNative(sandbox.root() + "/choice.dat"),
+    EXPECT_EQ(testsupport::readNativeFile(sandbox.root() + "/choice.dat"),
               "ZOLT-PREDEF-COMPONENT\r\nProgram\r\nHelp\r\nRetired\r\n$\r\nTRUE\r\nTRUE\r\nFALSE\r\nTRUE\r\n$\r\n"
               "C:\\Acme\\App\\\r\n1\r\nAcme App\r\n");
 

@@ -30,6 +30,7 @@
 #include "tests/support/message_box_recorder.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/script_builder.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 namespace registry = platform::registry;
@@ -122,8 +123,8 @@ TEST_F(ApplyChanges, InstallWritesTheProductTheUninstallEntryAndTheCache) {
     EXPECT_EQ(first.variables.get("RESULT"), "COMPLETE");
     EXPECT_EQ(first.variables.get("LASTERROR"), "");
     EXPECT_EQ(first.result.installerExitCode, 0);
-    EXPECT_EQ(applytest::readNative(targetFolder + "core.txt"), "core\n");
-    EXPECT_EQ(applytest::readNative(targetFolder + "extra.txt"), "extra\n");
+    EXPECT_EQ(testsupport::readNativeFile(targetFolder + "core.txt"), "core\n");
+    EXPECT_EQ(testsupport::readNativeFile(targetFolder + "extra.txt"), "extra\n");
     EXPECT_EQ(productState(), INSTALLSTATE_DEFAULT);
     EXPECT_FALSE(platform::fileExists(platform::tempFolder() + "{0C0A1B2C-3D4E-5F60-7182-93A4B5C6D7E8}"))
         << "the property data file is gone after the run";
@@ -160,7 +161,7 @@ TEST_F(ApplyChanges, AModifyRunRemovesTheChangeNotReachedAndRepairsWhatIsMissing
     const auto modify = run(installScript(false));
     EXPECT_EQ(modify.variables.get("MAINTENANCE"), "TRUE");
     EXPECT_EQ(modify.variables.get("RESULT"), "COMPLETE") << modify.variables.get("LASTERROR");
-    EXPECT_EQ(applytest::readNative(targetFolder + "core.txt"), "core\n") << "repaired";
+    EXPECT_EQ(testsupport::readNativeFile(targetFolder + "core.txt"), "core\n") << "repaired";
     EXPECT_FALSE(fs::exists(targetFolder + "extra.txt")) << "its Install Files was not reached";
     EXPECT_TRUE(registry::keyExists(productRoot(), uninstallKey));
 }

@@ -53,11 +53,6 @@ constexpr const char* wixSource = R"(<?xml version="1.0" encoding="utf-8"?>
 
 }  // namespace
 
-std::string readNative(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 std::string buildPackage(const testsupport::Sandbox& sandbox, const PackageOptions& options) {
     const std::string folder = sandbox.folder() + "/package";
     sandbox.writeFile(folder + "/sources/core.txt", "core\n");

@@ -24,6 +24,4 @@ struct PackageOptions {
 // Builds the package in the sandbox; returns its native path.
 std::string buildPackage(const testsupport::Sandbox& sandbox, const PackageOptions& options = {});
 
-std::string readNative(const std::string& path);
-
 }  // namespace applytest

@@ -7,6 +7,7 @@
 #include "package/messages.h"
 #include "platform/file_utils.h"
 #include "platform/temp_folder.h"
+#include "platform/utf16_text.h"
 #include "platform/windows_path.h"
 #include "tests/installer/apply/apply_package.h"
 #include "tests/support/sandbox.h"
@@ -105,7 +106,7 @@ TEST(LogBanner, SectionsInOrderAndCommaListsQuotedWhereNeeded) {
         "*** MSI Directory ***", "C:\\TEMP\\KEL1\\", "",
         ""};
     EXPECT_EQ(installer::logBannerLines(run, exampleFolders, "1/2/2024 3:04:05 PM"), expected);
-    EXPECT_EQ(installer::utf16LittleEndian("A\xC3\xA9\xFF"), std::string("A\0\xE9\0\xFF\0", 6));
+    EXPECT_EQ(platform::utf16LittleEndian("A\xC3\xA9\xFF"), std::string("A\0\xE9\0\xFF\0", 6));
 }
 
 TEST(InstallerResult, SystemTextsLoseTheirFinalPeriod) {
@@ -194,10 +195,10 @@ TEST_F(InstallerRun, TheLogStartsWithTheBannerInUtf16AndTheInstallersLinesFollow
     installer::executeInstallerRun(run);
     EXPECT_FALSE(run.error) << run.errorText;
     const std::string log = platform::readFile(run.logPath);
-    const std::string banner = installer::utf16LittleEndian("=== Corvanta: Applying Changes @");
+    const std::string banner = platform::utf16LittleEndian("=== Corvanta: Applying Changes @");
     EXPECT_EQ(log.compare(0, banner.size(), banner), 0);
-    EXPECT_NE(log.find(installer::utf16LittleEndian("*** MSI Directory ***\r\n")), std::string::npos);
-    EXPECT_NE(log.find(installer::utf16LittleEndian("=== Logging started: ")), std::string::npos)
+    EXPECT_NE(log.find(platform::utf16LittleEndian("*** MSI Directory ***\r\n")), std::string::npos);
+    EXPECT_NE(log.find(platform::utf16LittleEndian("=== Logging started: ")), std::string::npos)
         << "the installer appends its own log";
 }
 

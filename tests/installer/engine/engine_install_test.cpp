@@ -16,6 +16,7 @@
 #include "platform/windows_path.h"
 #include "tests/installer/engine/engine_package.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 namespace registry = platform::registry;
@@ -101,21 +102,21 @@ protected:
 TEST_F(EngineInstall, InstallsBothFeaturesWithEverythingTheyHold) {
     ASSERT_EQ(install("ADDLOCAL=ALL"), MSI_ERROR_SUCCESS) << ::testing::PrintToString(recorder.texts(1));
 
-    EXPECT_EQ(enginetest::readNative(installed("bin/a.txt")), "alpha\n");
+    EXPECT_EQ(testsupport::readNativeFile(installed("bin/a.txt")), "alpha\n");
     EXPECT_EQ(fs::file_size(installed("bin/b.bin")), 70000u);
-    EXPECT_EQ(enginetest::readNative(installed("docs/readme.txt")), "read me\n");
+    EXPECT_EQ(testsupport::readNativeFile(installed("docs/readme.txt")), "read me\n");
     EXPECT_FALSE(fs::exists(installed("docs/extra.txt"))) << "the component's condition WANTEXTRAS is false";
 
     EXPECT_EQ(registryText("Path"), "C:\\opt\\Engine Demo\\");
     EXPECT_EQ(registry::readValue(registry::Hive::CurrentUser, demoKey, "Count")->asDWord(), 42u);
     EXPECT_EQ(registryText("Greeting"), "hello");
 
-    EXPECT_EQ(enginetest::readNative(installed("app.ini")), "[Main]\r\nGreeting=hello\r\n");
-    const std::string shortcut = enginetest::readNative(enginetest::shortcutFile(sandbox));
+    EXPECT_EQ(testsupport::readNativeFile(installed("app.ini")), "[Main]\r\nGreeting=hello\r\n");
+    const std::string shortcut = testsupport::readNativeFile(enginetest::shortcutFile(sandbox));
     EXPECT_NE(shortcut.find("Name=Engine Demo\n"), std::string::npos) << shortcut;
     EXPECT_NE(shortcut.find("Exec=\"" + installed("bin/a.txt") + "\"\n"), std::string::npos) << shortcut;
     EXPECT_NE(shortcut.find("Path=" + installed("bin") + "\n"), std::string::npos) << shortcut;
-    const std::string snippet = enginetest::readNative(enginetest::environmentSnippet(sandbox));
+    const std::string snippet = testsupport::readNativeFile(enginetest::environmentSnippet(sandbox));
     EXPECT_NE(snippet.find("export ENGINE_DEMO_HOME='" + enginetest::installFolder(sandbox) + "/'\n"),
               std::string::npos)
         << snippet;
@@ -199,7 +200,7 @@ TEST_F(EngineInstall, RemovalThroughAPackageHandleKeepsAFileTheUserAdded) {
               MSI_ERROR_FUNCTION_NOT_CALLED);
     EXPECT_EQ(installerFunction<MsiCloseHandleFunction>("MsiCloseHandle")(handle), MSI_ERROR_SUCCESS);
 
-    EXPECT_EQ(enginetest::readNative(installed("notes.txt")), "mine");
+    EXPECT_EQ(testsupport::readNativeFile(installed("notes.txt")), "mine");
     EXPECT_FALSE(fs::exists(installed("bin")));
     EXPECT_FALSE(registry::keyExists(registry::Hive::CurrentUser, demoKey));
     EXPECT_EQ(productState(), INSTALLSTATE_UNKNOWN);
@@ -227,7 +228,7 @@ TEST_F(EngineInstall, CancelDuringFileCopyRollsEverythingBack) {
     };
     EXPECT_EQ(install("ADDLOCAL=ALL"), MSI_ERROR_INSTALL_USEREXIT);
 
-    EXPECT_EQ(enginetest::readNative(installed("bin/a.txt")), "older");
+    EXPECT_EQ(testsupport::readNativeFile(installed("bin/a.txt")), "older");
     EXPECT_FALSE(fs::exists(installed("bin/b.bin")));
     EXPECT_FALSE(fs::exists(installed("docs")));
     EXPECT_FALSE(registry::keyExists(registry::Hive::CurrentUser, demoKey));
@@ -255,7 +256,7 @@ TEST_F(EngineInstall, AFailingInstallSendsTheErrorFirstAndRollsBack) {
     EXPECT_EQ(recorder.messages.back().kind(), 0x0Du);
     EXPECT_FALSE(registry::keyExists(registry::Hive::CurrentUser, demoKey));
     EXPECT_EQ(productState(), INSTALLSTATE_UNKNOWN);
-    EXPECT_EQ(enginetest::readNative(enginetest::installFolder(sandbox)), "in the way");
+    EXPECT_EQ(testsupport::readNativeFile(enginetest::installFolder(sandbox)), "in the way");
 }
 
 TEST_F(EngineInstall, AReadOnlyTargetFolderFails) {
@@ -379,7 +380,7 @@ TEST_F(EngineInstall, TheLogIsAppendedToAndTheHandlerFilterIsHonoured) {
     ASSERT_EQ(install("ADDLOCAL=ALL"), MSI_ERROR_SUCCESS);
 
     for (const Message& message : recorder.messages) EXPECT_EQ(message.kind(), 0x08u);
-    const std::string text = enginetest::readNative(log);
+    const std::string text = testsupport::readNativeFile(log);
     EXPECT_EQ(text.rfind("banner\r\n", 0), 0u);
     EXPECT_NE(text.find("InstallFiles. Copying new files"), std::string::npos);
     EXPECT_NE(text.find("Installation completed successfully."), std::string::npos);
@@ -392,7 +393,7 @@ TEST_F(EngineInstall, ALogThatHoldsUtf16TextGoesOnInUtf16) {
     installerFunction<MsiEnableLogAFunction>("MsiEnableLogA")(0x7FDF, platform::toWindowsPath(log).c_str(),
                                                               INSTALLLOGATTRIBUTES_APPEND);
     ASSERT_EQ(install("ADDLOCAL=Core"), MSI_ERROR_SUCCESS);
-    const std::string text = enginetest::readNative(log);
+    const std::string text = testsupport::readNativeFile(log);
     EXPECT_EQ(text.size() % 2, 0u);
     EXPECT_NE(text.find(std::string("I\0n\0s\0t\0a\0l\0l\0F\0i\0l\0e\0s\0", 24)), std::string::npos);
 }

@@ -80,11 +80,6 @@ std::string wixSource(const std::string& sources, const PackageOptions& options)
 
 }  // namespace
 
-std::string readNative(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 std::string buildPackage(const testsupport::Sandbox& sandbox, const PackageOptions& options) {
     const std::string folder = sandbox.root() + "/media";
     const std::string sources = sandbox.folder() + "/sources";
@@ -103,7 +98,7 @@ std::string buildPackage(const testsupport::Sandbox& sandbox, const PackageOptio
             {"AFile", "a.txt"}, {"BFile", "b.bin"}, {"Readme", "readme.txt"}, {"Extra", "extra.txt"}};
         std::vector<std::string> arguments = {"-c", "-n", "-z", folder + "/demo.cab"};
         for (const auto& [key, name] : files) {
-            sandbox.writeFile(staged + "/" + key, readNative(sources + "/" + name));
+            sandbox.writeFile(staged + "/" + key, testsupport::readNativeFile(sources + "/" + name));
             arguments.push_back(staged + "/" + key);
         }
         testsupport::runProgramOrThrow("gcab", arguments, sandbox.folder());

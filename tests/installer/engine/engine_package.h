@@ -35,6 +35,4 @@ std::string installFolder(const testsupport::Sandbox& sandbox);  // .../opt/Engi
 std::string shortcutFile(const testsupport::Sandbox& sandbox);
 std::string environmentSnippet(const testsupport::Sandbox& sandbox);
 
-std::string readNative(const std::string& path);
-
 }  // namespace enginetest

@@ -1,13 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "platform/child_process.h"
 #include "tests/support/script_builder.h"
 
 namespace {
@@ -18,28 +13,9 @@ struct ProgramRun {
 };
 
 // Runs the built kelrun in the sandbox's environment, capturing its standard error.
-ProgramRun runKelrun(const testsupport::Sandbox& sandbox, std::vector<std::string> arguments) {
-    const std::string errPath = sandbox.folder() + "/kelrun.err";
-    arguments.insert(arguments.begin(), KELRUN_PROGRAM);
-    std::vector<char*> argv;
-    for (std::string& word : arguments) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int nothing = ::open("/dev/null", O_WRONLY);
-        if (err < 0 || nothing < 0 || ::dup2(err, 2) < 0 || ::dup2(nothing, 1) < 0) ::_exit(126);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ProgramRun run;
-    int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    std::ifstream in(errPath, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    run.err = text.str();
-    return run;
+ProgramRun runKelrun(const testsupport::Sandbox&, const std::vector<std::string>& arguments) {
+    const platform::ProgramResult result = platform::runProgram(KELRUN_PROGRAM, arguments);
+    return {result.exit.exitCode, result.standardError};
 }
 
 class Kelrun : public ::testing::Test {
