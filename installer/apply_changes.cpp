@@ -1,7 +1,6 @@
 #include "installer/apply_changes.h"
 
 #include <exception>
-#include <filesystem>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -129,22 +128,17 @@ NameValuePairs variablePairs(const script::VariableStore& variables) {
 // The current folder moves to the progress dialog's folder for the run and comes back after.
 class CurrentFolderScope {
 public:
-    explicit CurrentFolderScope(const std::string& dialogDefinition) {
-        std::error_code error;
-        saved_ = std::filesystem::current_path(error);
-        if (dialogDefinition.empty()) return;
-        if (const auto folder = platform::toNativePath(platform::folderOf(dialogDefinition)))
-            std::filesystem::current_path(*folder, error);
+    explicit CurrentFolderScope(const std::string& dialogDefinition) : saved_(platform::currentFolder()) {
+        if (!dialogDefinition.empty()) platform::setCurrentFolder(platform::folderOf(dialogDefinition));
     }
     ~CurrentFolderScope() {
-        std::error_code error;
-        if (!saved_.empty()) std::filesystem::current_path(saved_, error);
+        if (!saved_.empty()) platform::setCurrentFolder(saved_);
     }
     CurrentFolderScope(const CurrentFolderScope&) = delete;
     CurrentFolderScope& operator=(const CurrentFolderScope&) = delete;
 
 private:
-    std::filesystem::path saved_;
+    std::string saved_;
 };
 
 struct RunOutcome {
@@ -266,12 +260,7 @@ void moveCacheAside(const script::ActionContext& command, const std::string& cac
         moved = parent + "~" + std::to_string(n);
         if (!platform::fileExists(moved)) break;
     }
-    const auto from = platform::toNativePath(folder);
-    const auto to = platform::toNativePath(moved);
-    if (!from || !to) return;
-    std::error_code error;
-    std::filesystem::rename(*from, *to, error);
-    if (error) return;
+    if (!platform::renamePath(folder, moved)) return;
     const std::string movedFolder = platform::addTrailingBackslash(moved);
     platform::deleteFileAtRestart(movedFolder + command.session().environment.exeFileName);
     platform::deleteFileAtRestart(movedFolder + "kel.dll");

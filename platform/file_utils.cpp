@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -141,6 +142,23 @@ bool deleteFile(std::string_view windowsPath) {
     if (::lstat(native->c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
     if (S_ISREG(info.st_mode) && !(info.st_mode & S_IWUSR)) ::chmod(native->c_str(), (info.st_mode & 07777) | S_IWUSR);
     return ::unlink(native->c_str()) == 0;
+}
+
+bool renamePath(std::string_view fromWindowsPath, std::string_view toWindowsPath) {
+    const auto from = toNativePath(fromWindowsPath);
+    const auto to = toNativePath(toWindowsPath);
+    return from && to && !from->empty() && !to->empty() && ::rename(from->c_str(), to->c_str()) == 0;
+}
+
+std::string currentFolder() {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    return error ? std::string() : addTrailingBackslash(toWindowsPath(folder.string()));
+}
+
+bool setCurrentFolder(std::string_view windowsPath) {
+    const auto native = toNativePath(windowsPath);
+    return native && !native->empty() && ::chdir(native->c_str()) == 0;
 }
 
 bool setNormalAttributes(std::string_view windowsPath) {

@@ -29,6 +29,13 @@ bool removeFolder(std::string_view windowsPath);
 bool deleteFile(std::string_view windowsPath);
 // Clears the read-only attribute (gives the owner write permission); false on failure.
 bool setNormalAttributes(std::string_view windowsPath);
+// Renames a file or folder within one file system; false when it cannot (the target exists as a
+// non-empty folder, another file system, no access ...).
+bool renamePath(std::string_view fromWindowsPath, std::string_view toWindowsPath);
+// The process's current folder as a Windows path with a trailing backslash ("" when unknown), and
+// changing it (false when the folder cannot be entered).
+std::string currentFolder();
+bool setCurrentFolder(std::string_view windowsPath);
 
 // Free bytes on the drive of a path. A path beginning with "\\" reports 1 048 576 without asking
 // the system; 0 when the system cannot tell.

@@ -106,6 +106,32 @@ TEST(FileUtilsTest, SetNormalAttributesGivesTheOwnerWriteAccess) {
     EXPECT_FALSE(platform::setNormalAttributes("C:\\missing.txt"));
 }
 
+TEST(FileUtilsTest, RenamesFoldersAndFilesButNeverOntoAFolderWithContent) {
+    testsupport::Sandbox sandbox;
+    sandbox.writeFile(sandbox.root() + "/cache/app.exe", "x");
+    sandbox.writeFile(sandbox.root() + "/full/kept.txt", "y");
+
+    EXPECT_TRUE(platform::renamePath("C:\\cache", "C:\\cache~0"));
+    EXPECT_TRUE(fs::exists(sandbox.root() + "/cache~0/app.exe"));
+    EXPECT_FALSE(platform::renamePath("C:\\cache~0", "C:\\full"));
+    EXPECT_TRUE(fs::exists(sandbox.root() + "/full/kept.txt"));
+    EXPECT_FALSE(platform::renamePath("C:\\missing", "C:\\other"));
+}
+
+TEST(FileUtilsTest, CurrentFolderIsAWindowsPathAndComesBack) {
+    testsupport::Sandbox sandbox;
+    fs::create_directories(sandbox.root() + "/pages");
+    const std::string before = platform::currentFolder();
+    ASSERT_FALSE(before.empty());
+
+    ASSERT_TRUE(platform::setCurrentFolder("C:\\pages"));
+    EXPECT_EQ(platform::currentFolder(), "C:\\pages\\");
+    EXPECT_FALSE(platform::setCurrentFolder("C:\\missing"));
+    EXPECT_EQ(platform::currentFolder(), "C:\\pages\\");
+    ASSERT_TRUE(platform::setCurrentFolder(before));
+    EXPECT_EQ(platform::currentFolder(), before);
+}
+
 TEST(FileUtilsTest, FreeSpace) {
     testsupport::Sandbox sandbox;
     EXPECT_EQ(platform::freeSpace("\\\\server\\share\\folder"), 1048576u);
