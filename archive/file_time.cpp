@@ -17,8 +17,8 @@ std::uint64_t fileTimeFromUnix(std::int64_t seconds, std::int64_t nanoseconds) {
 }
 
 std::uint64_t fileTimeFrom(platform::FileTime time) {
-    const timespec unix = platform::toTimespec(time);
-    return fileTimeFromUnix(unix.tv_sec, unix.tv_nsec);
+    const timespec sinceEpoch = platform::toTimespec(time);
+    return fileTimeFromUnix(sinceEpoch.tv_sec, sinceEpoch.tv_nsec);
 }
 
 std::optional<platform::FileTime> toSystemTime(std::uint64_t fileTime) {

@@ -30,8 +30,9 @@ public:
 
     // One run; the seconds it took.
     double run() const {
+        script::Session session = prepared_.session();
         const auto start = Clock::now();
-        prepared_.run();
+        prepared_.run(session);
         return std::chrono::duration<double>(Clock::now() - start).count();
     }
 

@@ -46,9 +46,10 @@ public:
 
     // One run; the seconds it took and the processor seconds of the whole process.
     Cost run() const {
+        script::Session session = prepared_.session();
         const auto start = Clock::now();
         const std::clock_t startCpu = std::clock();
-        prepared_.run();
+        prepared_.run(session);
         const double cpu = static_cast<double>(std::clock() - startCpu) / CLOCKS_PER_SEC;
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         return {seconds, cpu};

@@ -54,10 +54,13 @@ public:
 
     const std::string& workFolder() const { return environment_.workFolder; }
 
-    // One run; a script that does not complete ends the program.
-    void run() const {
-        script::Session session{database_, environment_, "", assignments_, workFolder() + "setup.msi",
-                                environment_.exeFolder + "data\\"};
+    // The session of one run, made before a run is timed: every run starts from the same assignments.
+    script::Session session() const {
+        return {database_, environment_, "", assignments_, workFolder() + "setup.msi", environment_.exeFolder + "data\\"};
+    }
+
+    // One run in a session from session(); a script that does not complete ends the program.
+    void run(script::Session& session) const {
         if (script::runScript(session, actions_, hooks_).outcome != script::RunOutcome::Completed) std::abort();
     }
 

@@ -2,15 +2,15 @@
 #include <QDialog>
 #include <QSize>
 
-class QHBoxLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
 #include <optional>
 #include <string>
 
 #include "include/corvanta/plugin.h"
+
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 // What the design-time libraries share: their editors are Qt dialogs shown by the authoring tool's
 // GUI thread (a QApplication must exist), sized in Windows dialog units.

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "include/corvanta/plugin.h"
 #include "plugins/common/kept_string.h"
@@ -17,8 +18,8 @@ std::int32_t runTimeExecute(KeptString& newVariables, std::int32_t* reserved, ch
     return guardedExport<std::int32_t>(CORVANTA_NO_RESULT, [&]() -> std::int32_t {
         if (buffer) return newVariables.deliver(buffer, false);
         if (reserved) *reserved = 0;
-        const std::optional<std::string> result = run();
-        return result ? newVariables.keep(*result) : CORVANTA_NO_RESULT;
+        std::optional<std::string> result = run();
+        return result ? newVariables.keep(std::move(*result)) : CORVANTA_NO_RESULT;
     });
 }
 

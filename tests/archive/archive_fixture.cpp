@@ -10,6 +10,7 @@
 
 #include "platform/child_process.h"
 #include "platform/windows_path.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -29,11 +30,6 @@ std::string pseudoRandomBytes(std::size_t size) {
         byte = static_cast<char>(state >> 24);
     }
     return bytes;
-}
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace
@@ -102,7 +98,7 @@ std::map<std::string, std::string> treeContents(const std::string& folder) {
         std::string name = entry.path().lexically_relative(folder).generic_string();
         if (entry.is_symlink()) contents[name] = "-> " + fs::read_symlink(entry.path()).string();
         else if (entry.is_directory()) contents[name + "/"] = "";
-        else contents[name] = readAll(entry.path());
+        else contents[name] = testsupport::readNativeFile(entry.path());
     }
     return contents;
 }

@@ -10,6 +10,7 @@
 #include "package/appended_data.h"
 #include "platform/child_process.h"
 #include "platform/system_info.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -83,12 +84,7 @@ void Package::replaceAppendedData(const std::string& bytes) const {
     std::ofstream(program(), std::ios::binary | std::ios::trunc) << image;
 }
 
-std::string readFile(const std::string& nativePath) {
-    std::ifstream in(nativePath, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
+std::string readFile(const std::string& nativePath) { return testsupport::readNativeFile(nativePath); }
 
 std::vector<std::string> folderEntries(const std::string& nativePath) {
     std::vector<std::string> names;

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "media/archive_operations.h"
 #include "platform/registry/registry.h"
 #include "platform/windows_path.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -45,10 +44,7 @@ protected:
     }
 
     std::string extracted(const std::string& relative) const {
-        std::ifstream in(sandbox.root() + "/out/" + relative, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return testsupport::readNativeFile(sandbox.root() + "/out/" + relative);
     }
 
     testsupport::Sandbox sandbox;

@@ -4,20 +4,15 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 
 #include "tests/support/sandbox.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string contentOf(const std::string& nativePath) {
-    std::ifstream in(nativePath, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(FileCopyTest, CopiesAndReplacesWithTheSourcesModeLeavingNoPartialFile) {
     testsupport::Sandbox sandbox;
@@ -27,7 +22,7 @@ TEST(FileCopyTest, CopiesAndReplacesWithTheSourcesModeLeavingNoPartialFile) {
     ::chmod(target.c_str(), 0600);
 
     ASSERT_TRUE(platform::copyFile("C:\\from\\setup.exe", "C:\\to\\setup.exe"));
-    EXPECT_EQ(contentOf(target), "new program");
+    EXPECT_EQ(testsupport::readNativeFile(target), "new program");
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0755));
     EXPECT_EQ(std::distance(fs::directory_iterator(sandbox.root() + "/to"), fs::directory_iterator()), 1);
 }
@@ -41,7 +36,7 @@ TEST(FileCopyTest, AFileCopiedOntoItselfIsKept) {
     EXPECT_TRUE(platform::copyFile("C:\\cache\\setup.exe", "C:\\cache\\setup.exe"));
     EXPECT_TRUE(platform::copyFile("C:\\cache\\setup.exe", "C:\\link\\setup.exe"));
     EXPECT_TRUE(platform::copyFile("C:\\cache\\setup.exe", "C:\\CACHE\\SETUP.EXE"));
-    EXPECT_EQ(contentOf(file), "the cached program");
+    EXPECT_EQ(testsupport::readNativeFile(file), "the cached program");
 }
 
 TEST(FileCopyTest, AFailedCopyLeavesTheTargetAsItWas) {
@@ -55,7 +50,7 @@ TEST(FileCopyTest, AFailedCopyLeavesTheTargetAsItWas) {
     EXPECT_FALSE(platform::copyFile("C:\\from\\folder", "C:\\to\\setup.exe"));
     EXPECT_FALSE(platform::copyFile("C:\\from\\setup.exe", "C:\\to\\occupied"));
     EXPECT_FALSE(platform::copyFile("C:\\from\\setup.exe", "C:\\absent\\setup.exe"));
-    EXPECT_EQ(contentOf(target), "old program");
+    EXPECT_EQ(testsupport::readNativeFile(target), "old program");
     EXPECT_TRUE(fs::is_directory(sandbox.root() + "/to/occupied/inside"));
     EXPECT_EQ(std::distance(fs::directory_iterator(sandbox.root() + "/to"), fs::directory_iterator()), 2)
         << "no partial file is left beside the target";

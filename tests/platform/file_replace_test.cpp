@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "platform/windows_path.h"
 #include "tests/support/file_facts.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -32,8 +31,7 @@ protected:
     std::string native(const std::string& name) const { return folder_ + "/" + name; }
     static std::string windows(const std::string& nativePath) { return platform::toWindowsPath(nativePath); }
     std::string content(const std::string& name) const {
-        std::ifstream in(native(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        return testsupport::readNativeFile(native(name));
     }
     // Nothing but the named entries: no temporary file left beside them.
     std::vector<std::string> entries() const {

@@ -2,14 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/system_info.h"
 #include "plugins/editfile/editfile_parameters.h"
 #include "plugins/editfile/editfile_run.h"
 #include "tests/plugins/runner_call.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -61,10 +60,6 @@ protected:
     RunnerCall edit(const std::string& variables, const std::string& parameters) {
         return callRunner(EDITFILE_RUNNER_LIBRARY, variables, parameters);
     }
-    static std::string read(const std::string& path) {
-        std::ifstream file(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
 
     testsupport::Sandbox sandbox;
 };
@@ -75,7 +70,7 @@ TEST_F(EditFileRunnerTest, ReplacesEveryOccurrenceCaseSensitivelyAndReportsSucce
     const RunnerCall call = edit(R"(TARGETDIR,C:\app\,RES,"",NOTE,"a, ""b""")",
                                  "$TARGETDIR$\\settings.ini^|^OLD^|^$TARGETDIR$bin^|^$res$^|^0");
     // The path C:\app\\settings.ini has its doubled backslash collapsed.
-    EXPECT_EQ(read(file), "path=C:\\app\\bin\r\nother=C:\\app\\bin\r\nold=x\r\n");
+    EXPECT_EQ(testsupport::readNativeFile(file), "path=C:\\app\\bin\r\nother=C:\\app\\bin\r\nold=x\r\n");
     EXPECT_EQ(call.text, R"(TARGETDIR,C:\app\,RES,SUCCESS,NOTE,"a, ""b""")");
     EXPECT_EQ(call.progress, (std::vector<std::pair<int, std::string>>{{0, "EditFile"}, {100, "EditFile"}}));
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
@@ -86,9 +81,9 @@ TEST_F(EditFileRunnerTest, ReplacesEveryOccurrenceCaseSensitivelyAndReportsSucce
 TEST_F(EditFileRunnerTest, TheOptionTurnsDoubledBackslashesIntoOne) {
     const std::string file = writeSettings("dir=C:\\temp\\\r\n");
     edit("R,x", "C:\\app\\settings.ini^|^C:\\\\temp^|^D:\\\\data^|^R^|^0");
-    EXPECT_EQ(read(file), "dir=C:\\temp\\\r\n");
+    EXPECT_EQ(testsupport::readNativeFile(file), "dir=C:\\temp\\\r\n");
     const RunnerCall call = edit("R,x", "C:\\app\\settings.ini^|^C:\\\\temp^|^D:\\\\data^|^R^|^1");
-    EXPECT_EQ(read(file), "dir=D:\\data\\\r\n");
+    EXPECT_EQ(testsupport::readNativeFile(file), "dir=D:\\data\\\r\n");
     EXPECT_EQ(call.text, "R,SUCCESS");
 }
 
@@ -103,7 +98,7 @@ TEST_F(EditFileRunnerTest, ErrorsLeaveTheFileAsItWas) {
                           Case{"C:\\app^|^a^|^b^|^R^|^0", "R,ERROR"},
                           Case{"C:\\app\\settings.ini^|^zzz^|^b^|^R^|^0", "R,SUCCESS"}}) {
         EXPECT_EQ(edit("", c.parameters).text, c.result) << c.parameters;
-        EXPECT_EQ(read(file), "a=1\r\n");
+        EXPECT_EQ(testsupport::readNativeFile(file), "a=1\r\n");
     }
     EXPECT_FALSE(fs::exists(sandbox.root() + "/app/missing.ini"));
 }
@@ -116,7 +111,7 @@ TEST_F(EditFileRunnerTest, AWritableFileInAReadOnlyFolderIsEditedInPlace) {
     const RunnerCall call = edit("", "C:\\app\\settings.ini^|^a^|^b^|^R^|^0");
     fs::permissions(sandbox.root() + "/app", fs::perms::owner_all);
     EXPECT_EQ(call.text, "R,SUCCESS");
-    EXPECT_EQ(read(file), "b=1\r\n");
+    EXPECT_EQ(testsupport::readNativeFile(file), "b=1\r\n");
 }
 
 TEST_F(EditFileRunnerTest, ALinkIsFollowedToItsFile) {
@@ -124,21 +119,21 @@ TEST_F(EditFileRunnerTest, ALinkIsFollowedToItsFile) {
     fs::create_symlink(file, sandbox.root() + "/app/link.ini");
     edit("", "C:\\app\\link.ini^|^a^|^b^|^^|^0");
     EXPECT_TRUE(fs::is_symlink(sandbox.root() + "/app/link.ini"));
-    EXPECT_EQ(read(file), "b=1\r\n");
+    EXPECT_EQ(testsupport::readNativeFile(file), "b=1\r\n");
 }
 
 TEST_F(EditFileRunnerTest, WithoutResultVariableTheStoreIsLeftAlone) {
     const std::string file = writeSettings("a=1\r\n");
     const RunnerCall call = edit("A,x", "C:\\app\\settings.ini^|^a^|^b^|^^|^0");
     EXPECT_EQ(call.length, -1);
-    EXPECT_EQ(read(file), "b=1\r\n");
+    EXPECT_EQ(testsupport::readNativeFile(file), "b=1\r\n");
 }
 
 TEST_F(EditFileRunnerTest, CancelBeforeTheEditLeavesEverything) {
     const std::string file = writeSettings("a=1\r\n");
     const RunnerCall call = callRunner(EDITFILE_RUNNER_LIBRARY, "A,x", "C:\\app\\settings.ini^|^a^|^b^|^R^|^0", 0, 0);
     EXPECT_EQ(call.text, "A,x");
-    EXPECT_EQ(read(file), "a=1\r\n");
+    EXPECT_EQ(testsupport::readNativeFile(file), "a=1\r\n");
 }
 
 }  // namespace

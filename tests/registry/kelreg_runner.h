@@ -12,7 +12,8 @@ struct ProgramRun {
     std::string err;
 };
 
-// Runs the built kelreg with the current environment (the sandbox's), capturing its output.
+// Runs the built kelreg with the current environment, capturing its output; the sandbox parameter
+// says that a live sandbox (whose environment that is) is needed.
 ProgramRun runKelreg(const Sandbox& sandbox, const std::vector<std::string>& arguments);
 
 }  // namespace testsupport

@@ -97,8 +97,12 @@ std::optional<FileFacts> makeForeignAndLinkedFiles(const std::string& folder, co
                                                    const std::string& content) {
     std::filesystem::create_directories(folder);
     if (!makeForeignFile(folder + "/foreign." + extension, content, 4242)) return std::nullopt;
-    std::ofstream(folder + "/linked." + extension, std::ios::binary) << content;
-    std::filesystem::create_hard_link(folder + "/linked." + extension, folder + "/other-name." + extension);
+    const std::string linked = folder + "/linked." + extension;
+    std::ofstream out(linked, std::ios::binary);
+    out << content;
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + linked);
+    std::filesystem::create_hard_link(linked, folder + "/other-name." + extension);
     return factsOf(folder + "/foreign." + extension);
 }
 

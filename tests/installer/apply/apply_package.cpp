@@ -3,7 +3,6 @@
 #include <libmsi.h>
 
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <vector>
 

@@ -6,19 +6,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/file_replace.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/test_files.h"
 
 namespace {
-
-std::string contentOf(const std::string& nativePath) {
-    std::ifstream in(nativePath, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(RollbackJournal, ARestoredFileKeepsItsOwnerAndItsHardLinks) {
     if (::geteuid() != 0) GTEST_SKIP() << "giving the file another owner needs root";
@@ -33,8 +27,8 @@ TEST(RollbackJournal, ARestoredFileKeepsItsOwnerAndItsHardLinks) {
     platform::replaceFileContent("C:\\App\\app.ini", "[Main]\r\nNew=1\r\n");
     journal.rollBack();
 
-    EXPECT_EQ(contentOf(file), "[Main]\r\nOld=1\r\n");
-    EXPECT_EQ(contentOf(link), "[Main]\r\nOld=1\r\n") << "the other link sees the restored content";
+    EXPECT_EQ(testsupport::readNativeFile(file), "[Main]\r\nOld=1\r\n");
+    EXPECT_EQ(testsupport::readNativeFile(link), "[Main]\r\nOld=1\r\n") << "the other link sees the restored content";
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, 65534u);

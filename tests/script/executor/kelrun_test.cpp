@@ -12,7 +12,8 @@ struct ProgramRun {
     std::string err;
 };
 
-// Runs the built kelrun in the sandbox's environment, capturing its standard error.
+// Runs the built kelrun in the current environment, which a live sandbox (the parameter) has set,
+// capturing its standard error.
 ProgramRun runKelrun(const testsupport::Sandbox&, const std::vector<std::string>& arguments) {
     const platform::ProgramResult result = platform::runProgram(KELRUN_PROGRAM, arguments);
     return {result.exit.exitCode, result.standardError};
