@@ -231,6 +231,36 @@ TEST_F(KelpackInstallerPackage, ComponentsAreSwitchedByActivationPropertiesInPar
               (Rows{{"app.ini", "P" + iniChange + "_1", "[P" + iniChange + "_2]", "[P" + iniChange + "_4]"}}));
 }
 
+TEST_F(KelpackInstallerPackage, SequenceTablesRunTheActionsOfEveryTableTheyHold) {
+    const auto sequenceOf = [&](const std::string& table) {
+        std::map<std::string, int> actions;
+        for (const auto& row : select("SELECT `Action`, `Sequence` FROM `" + table + "`"))
+            actions[row[0]] = std::stoi(row[1]);
+        return actions;
+    };
+    const std::map<std::string, int> execute = sequenceOf("InstallExecuteSequence");
+    // Each table's removal action and installation action, at the documented numbers.
+    const std::pair<const char*, const char*> pairs[] = {
+        {"RemoveRegistryValues", "WriteRegistryValues"}, {"RemoveIniValues", "WriteIniValues"},
+        {"RemoveShortcuts", "CreateShortcuts"},          {"RemoveEnvironmentStrings", "WriteEnvironmentStrings"},
+        {"RemoveFiles", "InstallFiles"},                 {"RemoveFolders", "CreateFolders"},
+    };
+    for (const auto& [removal, installation] : pairs) {
+        ASSERT_TRUE(execute.contains(removal) && execute.contains(installation)) << removal << " / " << installation;
+        EXPECT_LT(execute.at("InstallInitialize"), execute.at(removal)) << removal;
+        EXPECT_LT(execute.at(removal), execute.at(installation)) << installation;
+        EXPECT_LT(execute.at(installation), execute.at("InstallFinalize")) << installation;
+    }
+    EXPECT_EQ(execute.at("WriteRegistryValues"), 5000);
+    EXPECT_EQ(execute.at("WriteIniValues"), 5100);
+    EXPECT_EQ(execute.at("CreateShortcuts"), 4500);
+    EXPECT_EQ(execute.at("MoveFiles"), 3800);
+    EXPECT_TRUE(execute.contains("LaunchConditions") && execute.contains("AppSearch"));
+    EXPECT_FALSE(execute.contains("DuplicateFiles")) << "the package has no DuplicateFile rows";
+    EXPECT_TRUE(sequenceOf("InstallUISequence").contains("LaunchConditions"));
+    EXPECT_TRUE(sequenceOf("AdvtExecuteSequence").contains("CreateShortcuts"));
+}
+
 TEST_F(KelpackInstallerPackage, InstallsWhatTheScriptSwitchedOnAndRemovesIt) {
     sandbox.writeFile(installed("Old/settings.cfg"), "old settings\n");
     ASSERT_EQ(install("ADDLOCAL=ALL " + runProperties()), MSI_ERROR_SUCCESS);

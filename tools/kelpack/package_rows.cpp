@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/kelpack/pack_error.h"
+#include "tools/kelpack/sequence_rows.h"
 
 namespace kelpack {
 namespace {
@@ -106,15 +107,34 @@ void completeInstallerPackage(const std::filesystem::path& msiPath, const Packag
         database.execute("UPDATE `Component` SET `Condition` = ? WHERE `Component` = ?",
                          {component.condition, component.id}, "cannot take the condition of component " + component.id);
     std::map<std::string, bool> present;
+    const auto tableExists = [&](const std::string& table) {
+        if (!present.contains(table))
+            present[table] = database.execute("SELECT `Name` FROM `_Tables` WHERE `Name` = ?", {table},
+                                              "cannot be searched for the table " + table);
+        return present[table];
+    };
     for (const PackageRow& row : layout.rows) {
-        if (!present.contains(row.table)) {
-            present[row.table] = database.execute("SELECT `Name` FROM `_Tables` WHERE `Name` = ?", {row.table},
-                                                  "cannot be searched for the table " + row.table);
+        if (!tableExists(row.table)) {
             const auto definition = tableDefinitions().find(row.table);
-            if (!present[row.table] && definition != tableDefinitions().end())
+            if (definition != tableDefinitions().end()) {
                 database.execute(definition->second, {}, "cannot take the table " + row.table);
+                present[row.table] = true;
+            }
         }
         database.execute(insertStatement(row), row.values, "cannot take a row of the table " + row.table);
+    }
+    // The actions that process the tables; rows wixl wrote already stay as they are.
+    const auto hasRows = [&](const std::string& table) {
+        return tableExists(table) &&
+               database.execute("SELECT * FROM `" + table + "`", {}, "cannot be searched for rows of the table " + table);
+    };
+    for (const SequenceRow& row : standardSequenceRows(hasRows)) {
+        if (!tableExists(row.table) ||
+            database.execute("SELECT `Action` FROM `" + row.table + "` WHERE `Action` = ?", {row.action},
+                             "cannot be searched for the action " + row.action + " in " + row.table))
+            continue;
+        database.execute("INSERT INTO `" + row.table + "` (`Action`, `Sequence`) VALUES (?, ?)",
+                         {row.action, row.sequence}, "cannot take the action " + row.action + " into " + row.table);
     }
     database.commit();
 }
