@@ -7,7 +7,7 @@ namespace platform {
 
 // The parts of a text between separators; empty parts (leading, trailing or doubled separators)
 // are left out.
-inline std::vector<std::string> nonEmptyParts(std::string_view text, char separator) {
+inline std::vector<std::string> splitNonEmpty(std::string_view text, char separator) {
     std::vector<std::string> parts;
     std::size_t start = 0;
     while (start <= text.size()) {

@@ -44,7 +44,7 @@ std::vector<std::string> folderChain(const std::string& folderPath) {
     if (folderPath.size() < 3) return chain;
     std::string current = folderPath.substr(0, 3);
     chain.push_back(current);
-    for (const std::string& name : platform::nonEmptyParts(std::string_view(folderPath).substr(3), '\\')) {
+    for (const std::string& name : platform::splitNonEmpty(std::string_view(folderPath).substr(3), '\\')) {
         current = childPath(current, name);
         chain.push_back(current);
     }

@@ -10,7 +10,7 @@ constexpr std::size_t maxValueNameLength = 16383;
 
 }  // namespace
 
-std::vector<std::string> splitKeyPath(std::string_view keyPath) { return nonEmptyParts(keyPath, '\\'); }
+std::vector<std::string> splitKeyPath(std::string_view keyPath) { return splitNonEmpty(keyPath, '\\'); }
 
 KeyLocation locateKey(Hive hive, std::string_view keyPath) {
     KeyLocation location;

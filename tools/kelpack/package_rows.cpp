@@ -124,9 +124,12 @@ void completeInstallerPackage(const std::filesystem::path& msiPath, const Packag
         database.execute(insertStatement(row), row.values, "cannot take a row of the table " + row.table);
     }
     // The actions that process the tables; rows wixl wrote already stay as they are.
+    std::map<std::string, bool> filled;
     const auto hasRows = [&](const std::string& table) {
-        return tableExists(table) &&
-               database.execute("SELECT * FROM `" + table + "`", {}, "cannot be searched for rows of the table " + table);
+        if (!filled.contains(table))
+            filled[table] = tableExists(table) && database.execute("SELECT * FROM `" + table + "`", {},
+                                                                   "cannot be searched for rows of the table " + table);
+        return filled[table];
     };
     for (const SequenceRow& row : standardSequenceRows(hasRows)) {
         if (!tableExists(row.table) ||

@@ -113,7 +113,7 @@ registry::Value registryValueOf(const std::string& formatted, const std::string&
             return registry::Value::dword(static_cast<std::uint32_t>(number));
     }
     if (raw.find("[~]") != std::string::npos) {
-        std::vector<std::string> strings = platform::nonEmptyParts(formatted, '\0');
+        std::vector<std::string> strings = platform::splitNonEmpty(formatted, '\0');
         const bool append = raw.rfind("[~]", 0) == 0 && raw.size() > 3;
         const bool prepend = raw.size() > 3 && raw.compare(raw.size() - 3, 3, "[~]") == 0 && !append;
         if ((append || prepend) && existing && existing->type == registry::ValueType::MultiString) {
