@@ -7,6 +7,7 @@ void registerBuiltInActions(ActionTable& table) {
     registerFileActions(table);
     registerComponentActions(table);
     registerChangeActions(table);
+    registerProgramActions(table);
 }
 
 }  // namespace script

@@ -11,5 +11,6 @@ void registerStringActions(ActionTable& table);     // variable and string actio
 void registerFileActions(ActionTable& table);       // file, INI and registry query actions
 void registerComponentActions(ActionTable& table);  // features and component selection
 void registerChangeActions(ActionTable& table);     // deferred changes and the actions acting at once
+void registerProgramActions(ActionTable& table);    // programs, message boxes, windows, restarts, libraries
 
 }  // namespace script

@@ -47,6 +47,7 @@ Sandbox::Sandbox() {
         setEnv(name, std::nullopt);
     fs::create_directories(home());
     setEnv("HOME", home());
+    setEnv("CORVANTA_REBOOT_COMMAND", "echo restart >> '" + restartRecord() + "'");
 }
 
 Sandbox::~Sandbox() {
@@ -60,6 +61,15 @@ Sandbox::~Sandbox() {
 }
 
 std::string Sandbox::home() const { return root_ + "/home/" + loginName(); }
+
+std::string Sandbox::restartRecord() const { return folder_ + "/restart-requests"; }
+
+int Sandbox::restartRequests() const {
+    std::ifstream in(restartRecord());
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    return lines;
+}
 
 std::string Sandbox::writeFile(const std::string& nativePath, const std::string& bytes) const {
     fs::create_directories(fs::path(nativePath).parent_path());

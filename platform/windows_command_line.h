@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The arguments of an argument text (no program name) as a Windows program's C runtime splits them:
+// blanks and tabs separate; "..." groups, also inside an argument; 2n backslashes before a quote give
+// n backslashes and a grouping quote, 2n+1 give n backslashes and a literal quote; other backslashes
+// are literal; "" inside a group is a literal quote that closes the group; an open group runs to the
+// end; "" alone is an empty argument.
+std::vector<std::string> splitWindowsArguments(std::string_view text);
+
+// A whole command line: the program first (a quoted part up to the next quote, else up to the first
+// blank or tab; backslashes literal), then the arguments as splitWindowsArguments splits them.
+// Empty for a text of blanks only.
+std::vector<std::string> splitWindowsCommandLine(std::string_view commandLine);
+
+}  // namespace platform
