@@ -4,6 +4,7 @@
 
 #include "installer/msi/engine/folder_actions.h"
 #include "installer/msi/engine/install_errors.h"
+#include "platform/desktop_entry.h"
 #include "platform/file_replace.h"
 #include "platform/file_utils.h"
 #include "platform/platform_error.h"
@@ -11,42 +12,6 @@
 
 namespace installer::msi {
 namespace {
-
-// A desktop entry string value: backslash, line breaks and tabs escaped.
-std::string entryString(std::string_view text) {
-    std::string result;
-    for (const char c : text) {
-        switch (c) {
-            case '\\':
-                result += "\\\\";
-                break;
-            case '\n':
-                result += "\\n";
-                break;
-            case '\r':
-                result += "\\r";
-                break;
-            case '\t':
-                result += "\\t";
-                break;
-            default:
-                result += c;
-        }
-    }
-    return result;
-}
-
-// One argument of Exec, quoted when it holds a reserved character.
-std::string execArgument(std::string_view argument) {
-    static constexpr std::string_view reserved = " \t\n\"'\\><~|&;$*?#()`%";
-    if (!argument.empty() && argument.find_first_of(reserved) == std::string_view::npos) return std::string(argument);
-    std::string quoted = "\"";
-    for (const char c : argument) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-        quoted += c == '%' ? std::string("%%") : std::string(1, c);
-    }
-    return quoted + "\"";
-}
 
 // Splits an argument text at blanks, keeping double-quoted parts together.
 std::vector<std::string> splitArguments(std::string_view text) {
@@ -89,18 +54,18 @@ void createShortcut(Session& session, const ShortcutRow& row) {
     const std::string folder = session.targetFolder(row.directory);
     const std::string path = folder + longName(row.name) + ".desktop";
     ComponentRecord& owner = session.recordOf(row.component);
-    DesktopEntry entry;
+    platform::DesktopEntry entry;
     entry.name = longName(row.name);
     entry.comment = session.format(row.description);
     entry.program = nativeOf(shortcutTarget(session, row));
-    entry.arguments = session.format(row.arguments);
+    entry.arguments = splitArguments(session.format(row.arguments));
     entry.workingFolder = row.workingDirectory.empty()
                               ? std::string()
                               : nativeOf(platform::removeTrailingBackslash(session.targetFolder(row.workingDirectory)));
     try {
         session.createFolder(folder, owner);
         session.journal.beforeWritingFile(path);
-        platform::replaceFileContent(path, desktopEntryText(entry));
+        platform::replaceFileContent(path, platform::desktopEntryText(entry));
     } catch (const platform::PlatformError& error) {
         throw InstallError("Error 1310. Error writing to file: " + path +
                            ". Verify that you have access to that directory. (" + error.what() + ")");
@@ -110,17 +75,6 @@ void createShortcut(Session& session, const ShortcutRow& row) {
 }
 
 }  // namespace
-
-std::string desktopEntryText(const DesktopEntry& entry) {
-    std::string exec = execArgument(entry.program);
-    for (const std::string& argument : splitArguments(entry.arguments)) exec += " " + execArgument(argument);
-    std::string text = "[Desktop Entry]\nType=Application\nVersion=1.0\nName=" + entryString(entry.name) + "\n";
-    if (!entry.comment.empty()) text += "Comment=" + entryString(entry.comment) + "\n";
-    text += "Exec=" + entryString(exec) + "\n";
-    if (!entry.workingFolder.empty()) text += "Path=" + entryString(entry.workingFolder) + "\n";
-    text += "Terminal=false\n";
-    return text;
-}
 
 PlannedAction planRemoveShortcuts(Session& session) {
     PlannedAction action{"RemoveShortcuts", "Removing shortcuts", false, {}, {}};

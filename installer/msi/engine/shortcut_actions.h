@@ -1,6 +1,4 @@
 #pragma once
-#include <string>
-
 #include "installer/msi/engine/install_session.h"
 
 // CreateShortcuts and RemoveShortcuts. A shortcut becomes a freedesktop desktop entry
@@ -13,10 +11,5 @@ namespace installer::msi {
 
 PlannedAction planRemoveShortcuts(Session& session);
 PlannedAction planCreateShortcuts(Session& session);
-
-struct DesktopEntry {
-    std::string name, comment, program, arguments, workingFolder;  // program and folder: native paths
-};
-std::string desktopEntryText(const DesktopEntry& entry);
 
 }  // namespace installer::msi
