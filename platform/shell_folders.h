@@ -15,7 +15,9 @@ namespace folder {
 constexpr int desktop = 0;
 constexpr int programs = 2;
 constexpr int documents = 5;
+constexpr int startup = 7;
 constexpr int startMenu = 11;
+constexpr int commonStartup = 24;
 constexpr int commonDesktop = 25;
 constexpr int applicationData = 26;
 constexpr int commonApplicationData = 35;

@@ -61,7 +61,7 @@ std::vector<std::string> valueNames(Hive hive, std::string_view keyPath) {
 
 void createKey(Hive hive, std::string_view keyPath) {
     KeyLocation key = detail::locateKey(hive, keyPath);
-    detail::changeStore(key.store, key.displayName, [&](Connection& connection) { detail::createKey(connection, key); });
+    detail::changeStore(key, key.displayName, [&](Connection& connection) { detail::createKey(connection, key); });
 }
 
 void writeValue(Hive hive, std::string_view keyPath, std::string_view valueName, const Value& value) {
@@ -71,14 +71,14 @@ void writeValue(Hive hive, std::string_view keyPath, std::string_view valueName,
         (value.type == ValueType::QWord && value.data.size() != 8))
         throw RegistryError(ErrorKind::InvalidArgument,
                             "Registry value of the wrong size for its number type: " + valueTarget(key, valueName));
-    detail::changeStore(key.store, valueTarget(key, valueName), [&](Connection& connection) {
+    detail::changeStore(key, valueTarget(key, valueName), [&](Connection& connection) {
         detail::writeValue(connection, detail::createKey(connection, key), valueName, value);
     });
 }
 
 void deleteValue(Hive hive, std::string_view keyPath, std::string_view valueName) {
     KeyLocation key = detail::locateKey(hive, keyPath);
-    detail::changeStore(key.store, valueTarget(key, valueName), [&](Connection& connection) {
+    detail::changeStore(key, valueTarget(key, valueName), [&](Connection& connection) {
         // A hive always exists, even before anything was written to it.
         std::optional<KeyId> id = detail::findKey(connection, key);
         if (!id && !key.isHiveRoot) throw keyNotFound(key);
@@ -91,7 +91,7 @@ void deleteKey(Hive hive, std::string_view keyPath) {
     KeyLocation key = detail::locateKey(hive, keyPath);
     if (key.isHiveRoot)
         throw RegistryError(ErrorKind::InvalidArgument, "Cannot delete the root of a hive: " + key.displayName);
-    detail::changeStore(key.store, key.displayName, [&](Connection& connection) {
+    detail::changeStore(key, key.displayName, [&](Connection& connection) {
         std::optional<KeyId> id = detail::findKey(connection, key);
         if (!id) throw keyNotFound(key);
         detail::deleteKeyTree(connection, *id);

@@ -4,6 +4,7 @@
 
 #include "platform/registry/key_tree.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/run_key_mirror.h"
 
 namespace platform::registry {
 namespace detail {
@@ -17,6 +18,7 @@ struct OpenTransaction {
     Connection* connection = nullptr;   // shared by nested transactions
     OpenTransaction* outer = nullptr;
     bool committed = false;
+    bool runKeyChanged = false;  // outermost only: mirror the Run key after the commit
 };
 
 thread_local OpenTransaction* openTransactions[2] = {nullptr, nullptr};
@@ -31,6 +33,11 @@ std::unique_ptr<Connection> openForWriting(StoreKind store) {
     connection->execute("BEGIN IMMEDIATE");
     ensureSchema(*connection);
     return connection;
+}
+
+OpenTransaction* outermost(OpenTransaction* transaction) {
+    while (transaction->outer) transaction = transaction->outer;
+    return transaction;
 }
 
 RegistryError accessDenied(const std::string& target) {
@@ -51,7 +58,8 @@ void readStore(StoreKind store, const std::function<void(Connection*)>& read) {
     connection.execute("COMMIT");
 }
 
-void changeStore(StoreKind store, const std::string& target, const std::function<void(Connection&)>& change) {
+void changeStore(const KeyLocation& key, const std::string& target, const std::function<void(Connection&)>& change) {
+    const StoreKind store = key.store;
     if (!mayWrite(store)) throw accessDenied(target);
 
     if (OpenTransaction* transaction = openTransaction(store)) {
@@ -66,6 +74,7 @@ void changeStore(StoreKind store, const std::string& target, const std::function
             throw;
         }
         connection.execute("RELEASE change");
+        if (touchesRunKey(key)) outermost(transaction)->runKeyChanged = true;
         return;
     }
 
@@ -73,6 +82,8 @@ void changeStore(StoreKind store, const std::string& target, const std::function
     std::unique_ptr<Connection> connection = openForWriting(store);
     change(*connection);
     connection->execute("COMMIT");
+    connection.reset();
+    if (touchesRunKey(key)) mirrorRunKey(store);
 }
 
 }  // namespace detail
@@ -112,6 +123,7 @@ void Transaction::commit() {
         throw RegistryError(ErrorKind::InvalidArgument, "Registry transaction is already committed");
     if (state_->connection) state_->connection->execute(state_->outer ? "RELEASE nested" : "COMMIT");
     state_->committed = true;
+    if (!state_->outer && state_->runKeyChanged) detail::mirrorRunKey(state_->store);
 }
 
 }  // namespace platform::registry

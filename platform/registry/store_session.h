@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/registry/key_location.h"
 #include "platform/registry/sqlite_connection.h"
 #include "platform/registry/store_files.h"
 
@@ -13,9 +14,10 @@ namespace platform::registry::detail {
 // missing or holds no registry yet (everything reads as missing).
 void readStore(StoreKind store, const std::function<void(Connection*)>& read);
 
-// Runs `change` as one all-or-nothing change of the store, creating the store file if needed.
-// Throws AccessDenied ("Access denied: cannot write <target>") for a read-only store, before
-// touching any file.
-void changeStore(StoreKind store, const std::string& target, const std::function<void(Connection&)>& change);
+// Runs `change` of `key` as one all-or-nothing change of its store, creating the store file if
+// needed. Throws AccessDenied ("Access denied: cannot write <target>") for a read-only store, before
+// touching any file. A change of a Run key is mirrored into the autostart folder once it is
+// committed: at once outside a transaction, else when the outermost transaction commits.
+void changeStore(const KeyLocation& key, const std::string& target, const std::function<void(Connection&)>& change);
 
 }  // namespace platform::registry::detail
