@@ -8,14 +8,13 @@
 #include "script/actions/components/component_model.h"
 #include "script/executor/maintenance_cache.h"
 #include "script/executor/predefined_variables.h"
+#include "script/executor/resume_entry.h"
 #include "script/executor/uninstall_entry.h"
 
 namespace script {
 namespace {
 
 namespace registry = platform::registry;
-
-constexpr const char* resumeKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\\";
 
 // The package path with ".msp" in place of its extension.
 std::string patchPath(const std::string& packagePath) {
@@ -53,10 +52,9 @@ void applyCommandLineAssignments(const Session& session, VariableStore& variable
     }
 }
 
-// The resume entry is named by characters 2 to 9 of the product code. A product code too short to
-// name one leaves the Run key alone (its default value must not be taken for the entry).
+// Removing the value also removes its autostart entry (the registry store mirrors Run keys).
 void removeResumeEntry(const std::string& productCode) {
-    const std::string valueName = productCode.size() > 1 ? productCode.substr(1, 8) : std::string();
+    const std::string valueName = resumeValueName(productCode);
     if (valueName.empty()) return;
     for (const auto hive : {registry::Hive::CurrentUser, registry::Hive::LocalMachine}) {
         try {
