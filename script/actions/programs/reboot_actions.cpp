@@ -19,8 +19,8 @@ void restartAndEndWalk(ActionContext& command) {
 }
 
 // The value names the setup program to start again: the self-extractor ("/m=", lower-cased by the
-// command line) when it started this run, else this program. It is written under the machine's Run key for an
-// all-users installation. The registry store gives the value its autostart entry.
+// command line) when it started this run, else this program. An all-users installation writes it
+// under the machine's Run key. The registry store gives the value its autostart entry.
 void writeResumeEntry(ActionContext& command) {
     const Session& session = command.session();
     const std::string valueName = resumeValueName(session.database.productCode);
