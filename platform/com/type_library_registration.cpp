@@ -108,7 +108,9 @@ bool removeKeys(const ReadLibrary& read) {
     if (!registry::keyExists(Hive::ClassesRoot, platformKey)) return false;
     registry::deleteKey(Hive::ClassesRoot, platformKey);
     deleteKeyWhenEmpty(localeKey(library));
-    if (!hasLocaleKeys(versionKey(library))) registry::deleteKey(Hive::ClassesRoot, versionKey(library));
+    // Another locale or system kind of this version still uses the interface keys.
+    if (hasLocaleKeys(versionKey(library))) return true;
+    registry::deleteKey(Hive::ClassesRoot, versionKey(library));
     deleteKeyWhenEmpty("TypeLib\\" + library.libid);
     for (const TypeLibraryInterface& type : library.interfaces) {
         const std::string key = interfaceKey(type);

@@ -20,9 +20,9 @@ namespace platform::com {
 bool registerTypeLibrary(std::string_view windowsPath);
 
 // Removes what registering the file wrote: its platform key, then the locale and version keys
-// that are left without platform or locale keys, the library's key once empty, and each
-// interface key that still names this library and version (an interface registered by another
-// library or version stays). False when the file cannot be read, the library is not registered
+// that are left without platform or locale keys, the library's key once empty and, once the
+// version is gone, each interface key that still names this library and version (an interface
+// that another library or version registered since stays). False when the file cannot be read, the library is not registered
 // for its locale and system kind, or the store refuses the change.
 bool unregisterTypeLibrary(std::string_view windowsPath);
 
