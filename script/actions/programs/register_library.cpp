@@ -7,6 +7,7 @@
 #include "platform/com/self_registration.h"
 #include "platform/com/type_library_registration.h"
 #include "platform/file_utils.h"
+#include "platform/program_start.h"
 #include "platform/windows_path.h"
 #include "script/actions/programs/program_action_handlers.h"
 
@@ -27,6 +28,19 @@ std::optional<std::string> absoluteNativePath(std::string_view windowsPath) {
     return platform::toNativePath(platform::toWindowsPath(*native));
 }
 
+// Starts a server program with the switch that makes it register or unregister itself, without
+// waiting for it. Only a Linux program is started: a Windows one cannot run here, and a file
+// that is neither would otherwise be handed to a shell.
+bool startServerProgram(const std::string& nativePath, bool registering) {
+    if (!platform::isDirectlyExecutableFile(nativePath)) return false;
+    platform::ProgramStart request;
+    request.program = nativePath;
+    request.arguments = {registering ? "/regserver" : "/unregserver"};
+    request.detached = true;
+    platform::StartedProgram::start(request);
+    return true;
+}
+
 bool registerLibrary(const std::string& file, bool registering) {
     const std::string extension = upperCaseExtension(file);
     if (extension == ".TLB") {
@@ -35,6 +49,7 @@ bool registerLibrary(const std::string& file, bool registering) {
     }
     auto native = absoluteNativePath(file);
     if (!native) return false;
+    if (extension == ".EXE") return startServerProgram(*native, registering);
     return platform::com::callSelfRegistration(*native, registering);
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -62,6 +63,25 @@ TEST_F(RegisterLibrary, SelfRegisteringLibrariesAnswerWithTheirOutcome) {
         {"D:\\no\\such\\drive.dll", true, "FALSE"},
     };
     for (const Case& c : cases) EXPECT_EQ(registerLibrary(c.file, c.registering), c.answer) << c.file;
+}
+
+// The server program tells what it was started with through a named pipe: reading it waits for
+// the program that the action does not wait for.
+TEST_F(RegisterLibrary, AServerProgramIsStartedWithTheSwitchAndNotWaitedFor) {
+    const std::string pipe = sandbox_.folder() + "/arguments";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string server = sandbox_.writeFile(sandbox_.root() + "/libs/SERVER.EXE",
+                                                  "#!/bin/sh\necho \"$@\" > '" + pipe + "'\n");
+    fs::permissions(server, fs::perms::owner_exec, fs::perm_options::add);
+    sandbox_.writeFile(sandbox_.root() + "/libs/windows.exe", "MZ\x90 a Windows program");
+    fs::permissions(sandbox_.root() + "/libs/windows.exe", fs::perms::owner_exec, fs::perm_options::add);
+
+    for (bool registering : {true, false}) {
+        ASSERT_EQ(registerLibrary("C:\\libs\\server.exe", registering), "TRUE");
+        EXPECT_EQ(testsupport::readNativeFile(pipe), registering ? "/regserver\n" : "/unregserver\n");
+    }
+    EXPECT_EQ(registerLibrary("C:\\libs\\windows.exe", true), "FALSE");
+    EXPECT_EQ(registerLibrary("C:\\libs\\missing.exe", true), "FALSE");
 }
 
 }  // namespace
