@@ -29,8 +29,8 @@ std::optional<std::string> absoluteNativePath(std::string_view windowsPath) {
 }
 
 // Starts a server program with the switch that makes it register or unregister itself, without
-// waiting for it. Only a Linux program is started: a Windows one cannot run here, and a file
-// that is neither would otherwise be handed to a shell.
+// waiting for it. Only a Linux program (ELF or "#!") is started: a Windows server cannot register
+// into this registry store, even where the system would hand it to an emulator.
 bool startServerProgram(const std::string& nativePath, bool registering) {
     if (!platform::isDirectlyExecutableFile(nativePath)) return false;
     platform::ProgramStart request;
