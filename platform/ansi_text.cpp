@@ -41,8 +41,8 @@ std::string windows1252FromUtf8(std::string_view text) {
             result += '?';
             ++at;
         } else {
-            result += character->codePoint < 0x80 ? text[at]
-                                                  : windows1252Byte(converter.get(), text.substr(at, character->length));
+            const std::string_view bytes = text.substr(at, character->length);
+            result += character->codePoint < 0x80 ? bytes.front() : windows1252Byte(converter.get(), bytes);
             at += character->length;
         }
     }

@@ -19,11 +19,12 @@ struct DesktopWindows::Display {
     xcb_connection_t* connection = nullptr;
     int screen = 0;
     xcb_ewmh_connection_t ewmh{};
+    bool ewmhReady = false;  // a failed set-up has freed its parts itself
     xcb_atom_t wmState = XCB_NONE;
     xcb_atom_t wmDeleteWindow = XCB_NONE;
 
     ~Display() {
-        xcb_ewmh_connection_wipe(&ewmh);
+        if (ewmhReady) xcb_ewmh_connection_wipe(&ewmh);
         xcb_disconnect(connection);
     }
 };
@@ -127,8 +128,9 @@ DesktopWindows::DesktopWindows() {
     auto display = std::make_unique<Display>();
     display->connection = xcb_connect(displayName, &display->screen);
     if (xcb_connection_has_error(display->connection)) return;
-    if (!xcb_ewmh_init_atoms_replies(&display->ewmh, xcb_ewmh_init_atoms(display->connection, &display->ewmh), nullptr))
-        return;
+    display->ewmhReady = xcb_ewmh_init_atoms_replies(
+                             &display->ewmh, xcb_ewmh_init_atoms(display->connection, &display->ewmh), nullptr) != 0;
+    if (!display->ewmhReady) return;
     display->wmState = internAtom(display->connection, "WM_STATE");
     display->wmDeleteWindow = internAtom(display->connection, "WM_DELETE_WINDOW");
     display_ = std::move(display);

@@ -64,6 +64,8 @@ void XWindowOwner::setText(std::uint32_t window, std::uint32_t property, std::ui
                         static_cast<std::uint32_t>(text.size()), text.data());
 }
 
-void XWindowOwner::sync() { std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
+void XWindowOwner::sync() {
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+}
 
 }  // namespace testsupport
