@@ -1,13 +1,13 @@
 // Runs of a real package and what they know of their wizard pages, the display and Qt.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "platform/child_process.h"
 #include "tests/e2e/setup_package.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/virtual_display.h"
 
 namespace {
 
@@ -30,38 +30,10 @@ TEST(DialogRunsE2E, ModalDisplayLeavesItsAnswerInWizard) {
     EXPECT_EQ(package.report().at("WIZARD"), "NEXT");
 }
 
-// An X server of the test's own (Xvfb on a TCP port it picks, no lock or socket files), ended
-// with the test. It keeps running between clients: a server that resets when its last client
-// leaves refuses the connections that come during the reset.
-class VirtualDisplay {
-public:
-    explicit VirtualDisplay(const std::string& screen) {
-        const auto xvfb = platform::findProgramOnPath("Xvfb");
-        if (!xvfb) return;
-        server_ = std::make_unique<platform::ChildProcess>(
-            *xvfb, std::vector<std::string>{"-displayfd", "1", "-nolock", "-noreset", "-nolisten", "unix", "-listen",
-                                            "tcp", "-screen", "0", screen});
-        // Xvfb writes the display number once it accepts connections.
-        platform::OutputLine line;
-        while (server_->readLine(line) == platform::ChildProcess::ReadResult::line)
-            if (line.stream == platform::OutputStream::standardOutput) {
-                name_ = "127.0.0.1:" + line.text;
-                return;
-            }
-    }
-
-    // DISPLAY for the display; nothing when Xvfb is missing or did not start.
-    const std::optional<std::string>& name() const { return name_; }
-
-private:
-    std::unique_ptr<platform::ChildProcess> server_;
-    std::optional<std::string> name_;
-};
-
 // A silent run on a machine with a display sees the display's screen size and colour depth.
 TEST(DialogRunsE2E, SilentRunReadsScreenSizeAndColourDepthFromTheDisplay) {
     testsupport::Sandbox sandbox;
-    const VirtualDisplay display("1024x768x24");
+    const testsupport::VirtualDisplay display("1024x768x24");
     if (!display.name()) GTEST_SKIP() << "no Xvfb to give the run a display";
     sandbox.setEnv("DISPLAY", *display.name());
     Project project;

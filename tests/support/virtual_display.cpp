@@ -1,0 +1,22 @@
+#include "tests/support/virtual_display.h"
+
+#include <vector>
+
+namespace testsupport {
+
+VirtualDisplay::VirtualDisplay(const std::string& screen) {
+    const auto xvfb = platform::findProgramOnPath("Xvfb");
+    if (!xvfb) return;
+    server_ = std::make_unique<platform::ChildProcess>(
+        *xvfb, std::vector<std::string>{"-displayfd", "1", "-nolock", "-noreset", "-nolisten", "unix", "-listen", "tcp",
+                                        "-screen", "0", screen});
+    // Xvfb writes the display number once it accepts connections.
+    platform::OutputLine line;
+    while (server_->readLine(line) == platform::ChildProcess::ReadResult::line)
+        if (line.stream == platform::OutputStream::standardOutput) {
+            name_ = "127.0.0.1:" + line.text;
+            return;
+        }
+}
+
+}  // namespace testsupport
