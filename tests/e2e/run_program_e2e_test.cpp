@@ -57,4 +57,22 @@ TEST(RunProgramE2E, ProgramNotWaitedForOutlivesTheSetup) {
     ::close(writer);
 }
 
+// A GUI run without XDG_RUNTIME_DIR makes a runtime folder for Qt that goes with the run; the
+// programs it starts do not get it.
+TEST(RunProgramE2E, QtRuntimeFolderOfTheRunIsNotPassedOn) {
+    testsupport::Sandbox sandbox;
+    sandbox.setEnv("QT_QPA_PLATFORM", "offscreen");
+    sandbox.setEnv("XDG_RUNTIME_DIR", std::nullopt);
+    e2e::Project project;
+    project.supportFiles = {{"tool.sh", "#!/bin/sh\necho \"${XDG_RUNTIME_DIR-unset}\" > \"$HOME/runtime\"\n"}};
+    project.script = runProgramCommand("$SUPPORTDIR$tool.sh", true, "", true) + e2e::reportScript({"SILENT"});
+    const e2e::Package package(sandbox, project);
+
+    const e2e::ProgramRun run = package.run({});
+
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(package.report().at("SILENT"), "FALSE");
+    EXPECT_EQ(e2e::readFile(sandbox.home() + "/runtime"), "unset\n");
+}
+
 }  // namespace
