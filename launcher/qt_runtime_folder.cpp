@@ -6,6 +6,7 @@
 #include "package/work_folder.h"
 #include "platform/environment.h"
 #include "platform/file_utils.h"
+#include "platform/program_start.h"
 #include "platform/temp_folder.h"
 #include "platform/windows_path.h"
 
@@ -26,7 +27,10 @@ QtRuntimeFolder::QtRuntimeFolder() {
     } catch (const std::exception&) {
         // Without a folder of its own Qt takes its default one; the run goes on.
     }
-    if (native) platform::setEnvironmentVariable(runtimeVariable, *native);
+    if (!native) return;
+    platform::setEnvironmentVariable(runtimeVariable, *native);
+    // The folder goes when the setup ends; the programs it starts may live on and keep what they had.
+    platform::keepVariableFromPrograms(runtimeVariable, current);
 }
 
 QtRuntimeFolder::~QtRuntimeFolder() { remove(); }

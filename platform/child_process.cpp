@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/exec_texts.h"
 #include "platform/platform_error.h"
 
 extern char** environ;
@@ -33,22 +34,9 @@ void setNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONB
 // The inherited environment with the given "NAME=value" entries added or replacing their names.
 std::vector<std::string> childEnvironment(const std::vector<std::string>& changes) {
     std::vector<std::string> result;
-    auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
-    for (char** entry = environ; entry && *entry; ++entry) {
-        std::string text(*entry);
-        bool replaced = false;
-        for (const auto& change : changes) replaced = replaced || nameOf(change) == nameOf(text);
-        if (!replaced) result.push_back(std::move(text));
-    }
-    result.insert(result.end(), changes.begin(), changes.end());
+    for (char** entry = environ; entry && *entry; ++entry) result.emplace_back(*entry);
+    putOverEnvironment(result, changes);
     return result;
-}
-
-std::vector<char*> pointersTo(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (auto& text : texts) pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
 }
 
 // Writes without letting a closed pipe raise SIGPIPE in this process: the signal is blocked for

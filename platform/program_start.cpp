@@ -16,6 +16,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/exec_texts.h"
 #include "platform/file_descriptor.h"
 
 extern char** environ;
@@ -35,16 +36,6 @@ void reapUnwaitedChildren() {
     std::erase_if(unwaitedChildren, [](int processId) { return ::waitpid(processId, nullptr, WNOHANG) != 0; });
 }
 
-std::string nameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
-
-// Puts `entries` over `environment`, replacing the entries of the same names.
-void putOver(std::vector<std::string>& environment, const std::vector<std::string>& entries) {
-    for (const auto& entry : entries) {
-        std::erase_if(environment, [&](const std::string& existing) { return nameOf(existing) == nameOf(entry); });
-        environment.push_back(entry);
-    }
-}
-
 std::vector<std::string> programEnvironment(const ProgramStart& request) {
     std::vector<std::string> result;
     if (request.environment) {
@@ -53,19 +44,12 @@ std::vector<std::string> programEnvironment(const ProgramStart& request) {
         for (char** entry = environ; entry && *entry; ++entry) result.emplace_back(*entry);
         std::lock_guard lock(keptVariablesMutex);
         for (const auto& [name, valueForPrograms] : keptVariables) {
-            std::erase_if(result, [&](const std::string& existing) { return nameOf(existing) == name; });
+            std::erase_if(result, [&](const std::string& existing) { return environmentNameOf(existing) == name; });
             if (valueForPrograms) result.push_back(name + "=" + *valueForPrograms);
         }
     }
-    putOver(result, request.addedEnvironment);
+    putOverEnvironment(result, request.addedEnvironment);
     return result;
-}
-
-std::vector<char*> pointersTo(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (auto& text : texts) pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
 }
 
 // Everything the child needs, prepared before the fork: the child itself only makes

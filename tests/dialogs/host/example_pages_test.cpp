@@ -100,4 +100,24 @@ TEST_F(ExamplePages, EveryWizardPageShowsItsVariablesFilledIn) {
     EXPECT_EQ(pagesSeen.front(), "Welcome - Hello Example Setup");
 }
 
+// The Finish page offers to start the installed program: a check box bound to RUNAPP, checked as
+// the variable stands and writing the user's choice back.
+TEST_F(ExamplePages, FinishPageBindsItsStartCheckBoxToRunapp) {
+    for (const kelpack::DialogForm& form : kelpack::convertDialogForms(exampleFolder / "forms"))
+        if (form.name == "finish") {
+            platform::writeFile(folder + form.name + ".dfm", form.binary);
+            platform::writeFile(folder + form.name + ".dfm.kelf", form.rules);
+        }
+    script::variables().define("TITLE", "Hello Example");
+    script::variables().define("RUNAPP", "TRUE");
+    load("0", "finish");
+    dialogs::TPoolTemplate& page = display("0");
+
+    dialogs::FormControl& start = testsupport::control(page, "RunCheck");
+    EXPECT_TRUE(start.checked());
+    EXPECT_EQ(start.text(), "&Start Hello Example now");
+    testsupport::click(start);
+    EXPECT_EQ(script::variables().get("RUNAPP"), "FALSE");
+}
+
 }  // namespace
