@@ -21,7 +21,11 @@ std::string readFile(const std::string& path) {
 
 class RunProgramAs : public ::testing::Test, public testsupport::ActionRunner {
 protected:
-    RunProgramAs() : ActionRunner(script::registerProgramActions) {}
+    RunProgramAs() : ActionRunner(script::registerProgramActions) {
+        // Predefined in a run; published while the program runs.
+        variables_.define("PROGRESSTEXT", "");
+        variables_.define("PROGRESS", "0");
+    }
 
     // Parameters 1 to 10, the result going to CODE, waiting.
     void runAs(const std::string& program, const std::string& folder, const std::string& arguments,
@@ -33,7 +37,7 @@ protected:
     // A script recording its folder, two variables and its arguments into the file named by $1.
     std::string recordingScript(const std::string& folder) {
         const std::string path = folder + "/record.sh";
-        sandbox_.writeFile(path, "#!/bin/sh\n{ pwd; echo \"$FOO|$X\"; shift; printf '%s\\n' \"$@\"; } > \"$1\"\n"
+        sandbox_.writeFile(path, "#!/bin/sh\n{ pwd; echo \"$FOO|$X\"; shift; for a; do echo \"$a\"; done; } > \"$1\"\n"
                                  "exit 5\n");
         std::filesystem::permissions(path, std::filesystem::perms::all);
         return path;
