@@ -69,4 +69,9 @@ void keepVariableFromPrograms(const std::string& name, std::optional<std::string
 // desktop's handler for its type).
 bool isDirectlyExecutableFile(const std::string& nativePath);
 
+// Gives a file execute permission wherever it has read permission, as files unpacked from an
+// archive made on Windows lack it. True when the file may be executed by this process afterwards;
+// false when it may not (and this process cannot change its mode: another owner, a read-only medium).
+bool allowExecutionWhereReadable(const std::string& nativePath);
+
 }  // namespace platform
