@@ -68,10 +68,11 @@ RunAsWorld::RunAsWorld() {
     std::string module = wrappers.matrix + " passdb=" + (world / "passdb").string() + "\n";
     writeText(world / "pam" / "corvanta", "auth required " + module + "account required " + module +
                                               "session required " + module);
-    writeText(world / "passwd", std::string(user) + ":x:4711:4711::" + (world / "home").string() + ":/bin/sh\n");
+    // root too, for a setup program that runs with the wrappers itself.
+    writeText(world / "passwd", "root:x:0:0::/root:/bin/sh\n" + std::string(user) + ":x:4711:4711::" + (world / "home").string() + ":/bin/sh\n");
     writeText(world / "group", std::string(user) + ":x:4711:\nextra:x:4712:" + user + "\n");
 
-    std::vector<std::string> environment = {
+    helperEnvironment_ = {
         "LD_PRELOAD=" + wrappers.pam + ":" + wrappers.nss,
         "PAM_WRAPPER=1",
         "PAM_WRAPPER_SERVICE_DIR=" + (world / "pam").string(),
@@ -83,7 +84,7 @@ RunAsWorld::RunAsWorld() {
         "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0",
     };
     platform::setRunAsHelper(
-        platform::RunAsHelper{CORVANTA_TEST_RUN_AS_HELPER, {platform::runAsHelperMarker}, environment});
+        platform::RunAsHelper{CORVANTA_TEST_RUN_AS_HELPER, {platform::runAsHelperMarker}, helperEnvironment_});
 }
 
 RunAsWorld::~RunAsWorld() {

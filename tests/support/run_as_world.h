@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -24,9 +25,12 @@ public:
 
     // The world's folder (native), readable by everyone; "work" inside it belongs to the user.
     const std::string& folder() const { return folder_; }
+    // NAME=VALUE entries that make a helper use the world (the wrappers preloaded, their files).
+    const std::vector<std::string>& helperEnvironment() const { return helperEnvironment_; }
 
 private:
     std::string folder_;
+    std::vector<std::string> helperEnvironment_;
 };
 
 }  // namespace testsupport

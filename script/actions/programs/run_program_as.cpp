@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/program_start.h"
 #include "platform/run_as_client.h"
+#include "platform/split_text.h"
 #include "platform/system_info.h"
 #include "platform/windows_path.h"
 #include "script/actions/programs/program_action_handlers.h"
@@ -17,18 +19,9 @@ using platform::runAsCode::stillRunning;
 
 // The environment parameter: one NAME=VALUE entry a line ("$NEWLINE$" between entries); CR, LF and
 // NUL separate, empty lines are skipped. No entries: the program gets the usual environment.
-std::vector<std::string> environmentEntries(const std::string& text) {
-    std::vector<std::string> entries;
-    std::string entry;
-    for (char c : text + '\n') {
-        if (c != '\r' && c != '\n' && c != '\0') {
-            entry += c;
-            continue;
-        }
-        if (!entry.empty()) entries.push_back(entry);
-        entry.clear();
-    }
-    return entries;
+std::vector<std::string> environmentEntries(std::string text) {
+    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\0'; }, '\n');
+    return platform::splitNonEmpty(text, '\n');
 }
 
 // The program as the setup's own user: the given working folder (empty: ours) and the entries put
