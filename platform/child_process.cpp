@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/exec_vector.h"
 #include "platform/platform_error.h"
 
 extern char** environ;
@@ -42,13 +43,6 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& change
     }
     result.insert(result.end(), changes.begin(), changes.end());
     return result;
-}
-
-std::vector<char*> pointersTo(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (auto& text : texts) pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
 }
 
 // Writes without letting a closed pipe raise SIGPIPE in this process: the signal is blocked for

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/exec_vector.h"
 #include "platform/file_descriptor.h"
 #include "platform/run_as_protocol.h"
 
@@ -27,13 +28,6 @@ bool becomeAccount(const UserAccount& account) {
 struct StartReport {
     int code;
 };
-
-std::vector<char*> pointersTo(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (auto& text : texts) pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
 
 [[noreturn]] void runProgramChild(const UserAccount& account, char* const* argv, char* const* envp,
                                   const std::string& workingFolder, int reportFd) {

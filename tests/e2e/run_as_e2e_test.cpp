@@ -16,7 +16,7 @@ TEST(RunAsE2E, SetupProgramStartsItselfAsTheHelperAndTheProgramRunsAsTheUser) {
     const std::string work = world.folder() + "/work";
     e2e::Project project;
     project.script = "Run Program As\n    Z:\\bin\\sh\n    Z:" + work + "\n    -c \"id -u > out; pwd >> out\"\n    1\n"
-                     "    corvantatest\n    secret\n    \n    CODE\n    TRUE\n    \n" +
+                     "    corvantatest\n    secret\n    |\n    CODE\n    TRUE\n    |\n" +
                      e2e::reportScript({"CODE"});
     const e2e::Package package(sandbox, project);
 
