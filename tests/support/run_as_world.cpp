@@ -79,9 +79,13 @@ RunAsWorld::RunAsWorld() {
         "NSS_WRAPPER_PASSWD=" + (world / "passwd").string(),
         "NSS_WRAPPER_GROUP=" + (world / "group").string(),
         "TMPDIR=" + (world / "temp").string(),
-        // The preloaded wrappers come before the sanitizer runtime, and PAM modules keep memory
-        // until the process ends: only the helper is spared these checks.
+        // The preloaded wrappers come before the sanitizer runtime, which also refuses libraries
+        // loaded with deep binding, and PAM modules keep memory until the process ends: only the
+        // helper is spared these checks.
         "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0",
+        "PAM_WRAPPER_DISABLE_DEEPBIND=1",
+        "UID_WRAPPER_DISABLE_DEEPBIND=1",  // the name pam_wrapper 1.1.4 actually reads
+        "NSS_WRAPPER_DISABLE_DEEPBIND=1",
     };
     platform::setRunAsHelper(
         platform::RunAsHelper{CORVANTA_TEST_RUN_AS_HELPER, {platform::runAsHelperMarker}, helperEnvironment_});
