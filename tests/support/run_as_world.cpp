@@ -79,6 +79,8 @@ RunAsWorld::RunAsWorld() {
         "NSS_WRAPPER_PASSWD=" + (world / "passwd").string(),
         "NSS_WRAPPER_GROUP=" + (world / "group").string(),
         "TMPDIR=" + (world / "temp").string(),
+        // A display of the caller's would be granted to the test user: the world has none.
+        "DISPLAY=",
         // The preloaded wrappers come before the sanitizer runtime, which also refuses libraries
         // loaded with deep binding, and PAM modules keep memory until the process ends: only the
         // helper is spared these checks.
