@@ -9,6 +9,7 @@
 #include "package/program_location.h"
 #include "platform/file_utils.h"
 #include "platform/platform_error.h"
+#include "platform/run_as/run_as_helper.h"
 #include "platform/temp_folder.h"
 #include "platform/windows_path.h"
 #include "script/actions/builtin_actions.h"
@@ -91,6 +92,8 @@ int run(const std::string& databaseArgument, const std::vector<std::string>& scr
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Started again as the helper of "Run Program As": nothing else of the program runs.
+    if (auto status = platform::runAsHelperIfRequested(argc, argv)) return *status;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "-h") {
         (arguments.empty() ? std::cerr : std::cout) << usage;
