@@ -1,5 +1,9 @@
 #include "platform/windows_command_line.h"
 
+#include <cctype>
+
+#include "platform/windows_path.h"
+
 namespace platform {
 namespace {
 
@@ -65,6 +69,18 @@ std::vector<std::string> splitWindowsCommandLine(std::string_view commandLine) {
     std::vector<std::string> parts{std::move(program)};
     for (std::string& argument : splitWindowsArguments(commandLine.substr(at))) parts.push_back(std::move(argument));
     return parts;
+}
+
+std::string nativeArgument(const std::string& argument) {
+    const bool windowsPath = argument.size() >= 3 && std::isalpha(static_cast<unsigned char>(argument[0])) &&
+                             argument[1] == ':' && (argument[2] == '\\' || argument[2] == '/');
+    return windowsPath ? toNativePath(argument).value_or(argument) : argument;
+}
+
+std::vector<std::string> nativeProgramArguments(std::string_view argumentText) {
+    std::vector<std::string> arguments = splitWindowsArguments(argumentText);
+    for (auto& argument : arguments) argument = nativeArgument(argument);
+    return arguments;
 }
 
 }  // namespace platform

@@ -17,4 +17,11 @@ std::vector<std::string> splitWindowsArguments(std::string_view text);
 // Empty for a text of blanks only.
 std::vector<std::string> splitWindowsCommandLine(std::string_view commandLine);
 
+// An argument handed to a Linux program: a whole absolute Windows path ("C:\...", "z:/...") becomes
+// the native path it names, since the program could not use the Windows form; others are unchanged.
+std::string nativeArgument(const std::string& argument);
+
+// The argument text split by splitWindowsArguments, each argument through nativeArgument.
+std::vector<std::string> nativeProgramArguments(std::string_view argumentText);
+
 }  // namespace platform

@@ -50,12 +50,6 @@ std::string entryFileName(std::string_view valueName) {
     return name + std::string(entrySuffix);
 }
 
-// An argument that is a whole absolute Windows path ("C:\...") is handed over as its native path.
-std::string nativeArgument(const std::string& argument) {
-    const bool windowsPath = argument.size() >= 3 && argument[1] == ':' && (argument[2] == '\\' || argument[2] == '/');
-    return windowsPath ? toNativePath(argument).value_or(argument) : argument;
-}
-
 // The entry's text for a Run value's command line; nothing for a command line without a program.
 std::optional<std::string> entryText(StoreKind store, const std::string& valueName, const std::string& commandLine) {
     const std::vector<std::string> command = splitWindowsCommandLine(commandLine);

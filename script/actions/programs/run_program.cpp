@@ -32,20 +32,6 @@ bool isUrl(std::string_view text) {
     });
 }
 
-bool isAbsoluteWindowsPath(std::string_view text) {
-    return text.size() >= 3 && isLetter(text[0]) && text[1] == ':' && (text[2] == '\\' || text[2] == '/');
-}
-
-// The argument text split as a Windows program would split it. The program is a Linux one, so an
-// argument that is a whole absolute Windows path becomes the native path it names.
-std::vector<std::string> programArguments(std::string_view argumentText) {
-    std::vector<std::string> arguments = platform::splitWindowsArguments(argumentText);
-    for (auto& argument : arguments)
-        if (isAbsoluteWindowsPath(argument))
-            if (auto native = platform::toNativePath(argument)) argument = *native;
-    return arguments;
-}
-
 // The desktop's handler for a document, folder or URL: xdg-open, else "gio open".
 std::optional<platform::ProgramStart> desktopHandlerFor(const std::string& target) {
     platform::ProgramStart request;
@@ -84,7 +70,7 @@ ResolvedStart resolveStart(const std::string& program, std::string_view argument
     platform::allowExecutionWhereReadable(*native);
     platform::ProgramStart request;
     request.program = *native;
-    request.arguments = programArguments(argumentText);
+    request.arguments = platform::nativeProgramArguments(argumentText);
     return {request};
 }
 

@@ -6,9 +6,9 @@
 #include "platform/run_as_client.h"
 #include "platform/split_text.h"
 #include "platform/system_info.h"
+#include "platform/windows_command_line.h"
 #include "platform/windows_path.h"
 #include "script/actions/programs/program_action_handlers.h"
-#include "script/actions/programs/program_arguments.h"
 #include "script/actions/programs/program_wait.h"
 
 namespace script {
@@ -59,7 +59,7 @@ void runRunProgramAs(ActionContext& command) {
     request.password = command.path(6);
     request.domain = command.path(7);
     request.program = platform::toNativePath(programText).value_or(programText);
-    request.arguments = programArguments(argumentText);
+    request.arguments = platform::nativeProgramArguments(argumentText);
     request.workingFolder = folderText.empty() ? "" : platform::toNativePath(folderText).value_or(folderText);
     request.environment = environmentEntries(command.path(10));
     const auto streams = hidden ? platform::StandardStreams::null : platform::StandardStreams::inherit;
