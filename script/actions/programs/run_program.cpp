@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -94,8 +93,7 @@ void runRunProgram(ActionContext& command) {
             try {
                 platform::StartedProgram started = platform::StartedProgram::start(request);
                 if (!wait) return stillRunning;
-                while (!started.waitFor(std::chrono::seconds(1))) {
-                }
+                started.waitFor();
                 return started.exitCode().value_or(cannotStart);
             } catch (const platform::ProgramStartError&) {
                 return cannotStart;
