@@ -71,6 +71,23 @@ std::vector<std::string> splitWindowsCommandLine(std::string_view commandLine) {
     return parts;
 }
 
+std::vector<std::string> splitWindowsCommandLine(std::string_view commandLine,
+                                                 const std::function<bool(const std::string&)>& isProgramFile) {
+    const std::size_t start = skipBlanks(commandLine, 0);
+    if (start == commandLine.size() || commandLine[start] == '"') return splitWindowsCommandLine(commandLine);
+    for (std::size_t end = start; end <= commandLine.size(); ++end) {
+        if (end < commandLine.size() && !isBlank(commandLine[end])) continue;
+        const std::string candidate(commandLine.substr(start, end - start));
+        for (const std::string& program : {candidate, candidate + ".exe"}) {
+            if (!isProgramFile(program)) continue;
+            std::vector<std::string> parts{program};
+            for (std::string& argument : splitWindowsArguments(commandLine.substr(end))) parts.push_back(std::move(argument));
+            return parts;
+        }
+    }
+    return splitWindowsCommandLine(commandLine);
+}
+
 std::string nativeArgument(const std::string& argument) {
     const bool windowsPath = argument.size() >= 3 && std::isalpha(static_cast<unsigned char>(argument[0])) &&
                              argument[1] == ':' && (argument[2] == '\\' || argument[2] == '/');

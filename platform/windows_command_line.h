@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,13 @@ std::vector<std::string> splitWindowsArguments(std::string_view text);
 // blank or tab; backslashes literal), then the arguments as splitWindowsArguments splits them.
 // Empty for a text of blanks only.
 std::vector<std::string> splitWindowsCommandLine(std::string_view commandLine);
+
+// The same, with an unquoted program part read as the system's process creation reads it: the text up
+// to a blank (or the end) is tried, shortest first, and the first that names a program file (as given
+// or with ".exe" added) is the program, blanks and all ("C:\Program Files\App\app.exe /min"). When
+// none does, the program ends at the first blank.
+std::vector<std::string> splitWindowsCommandLine(std::string_view commandLine,
+                                                 const std::function<bool(const std::string&)>& isProgramFile);
 
 // An argument handed to a Linux program: a whole absolute Windows path ("C:\...", "z:/...") becomes
 // the native path it names, since the program could not use the Windows form; others are unchanged.

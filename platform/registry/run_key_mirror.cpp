@@ -52,7 +52,9 @@ std::string entryFileName(std::string_view valueName) {
 
 // The entry's text for a Run value's command line; nothing for a command line without a program.
 std::optional<std::string> entryText(StoreKind store, const std::string& valueName, const std::string& commandLine) {
-    const std::vector<std::string> command = splitWindowsCommandLine(commandLine);
+    // An unquoted program path may hold blanks, as the setup program's own path does.
+    const std::vector<std::string> command =
+        splitWindowsCommandLine(commandLine, [](const std::string& program) { return fileExists(program); });
     if (command.empty()) return std::nullopt;
     DesktopEntry entry;
     entry.name = valueName;

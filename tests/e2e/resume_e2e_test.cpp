@@ -34,7 +34,8 @@ e2e::Project resumingProject() {
 
 TEST(ResumeE2E, RestartRegistersTheSetupAndItsAutostartEntryResumesIt) {
     testsupport::Sandbox sandbox;
-    const e2e::Package package(sandbox, resumingProject());
+    // The setup stands in a folder with a blank: the Run value names it without quotes.
+    const e2e::Package package(sandbox, resumingProject(), "setup folder");
     const std::string entryPath = sandbox.home() + "/.config/autostart/corvanta-run-3e2e0001.desktop";
 
     const e2e::ProgramRun first = package.run({"/s"});

@@ -53,6 +53,29 @@ TEST_F(RunKeyMirror, ValueGetsAnEntryRunningItsCommandWithNativePaths) {
               std::vector<std::string>{sandbox.root() + "/other.exe"});
 }
 
+// The setup writes its own path without quotes; blanks in it belong to the program as long as the
+// text up to them names a file, as the system's process creation reads such a line.
+TEST_F(RunKeyMirror, UnquotedProgramPathsKeepTheirBlanks) {
+    const std::string program = sandbox.writeFile(sandbox.root() + "/Out Dir/My Setup.exe", "#!/bin/sh\n");
+    sandbox.writeFile(sandbox.root() + "/Tools/tool.exe", "#!/bin/sh\n");
+    const struct {
+        std::string command;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {R"(c:\out dir\my setup.exe)", {program}},
+        {R"(C:\Out Dir\My Setup.exe /resume C:\Out Dir)", {program, "/resume", sandbox.root() + "/Out", "Dir"}},
+        {R"(C:\Out Dir\My Setup /x)", {program, "/x"}},
+        {R"(C:\Tools\tool.exe C:\Out Dir\My Setup.exe)",
+         {sandbox.root() + "/Tools/tool.exe", sandbox.root() + "/Out", R"(Dir\My)", "Setup.exe"}},
+        {R"(C:\Missing Dir\x.exe /y)", {sandbox.root() + "/Missing", R"(Dir\x.exe)", "/y"}},
+    };
+    for (const auto& c : cases) {
+        writeRunValue(reg::Hive::CurrentUser, "Resume", c.command);
+        const auto entry = testsupport::readDesktopEntry(userAutostart() + "corvanta-run-resume.desktop");
+        EXPECT_EQ(testsupport::execArguments(entry.at("Exec")), c.expected) << c.command;
+    }
+}
+
 // Removing a value, the Run key or one of its parents removes our entries and nothing else: a
 // foreign entry and a file of our name form without our marker stay.
 TEST_F(RunKeyMirror, RemovalsTakeOnlyOurEntries) {
