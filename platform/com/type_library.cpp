@@ -152,7 +152,9 @@ std::optional<TypeLibraryFacts> readTypeLibrary(std::string_view bytes) {
     facts.name = std::move(*name);
     facts.helpString = std::move(*helpString);
     facts.helpFile = std::move(*helpFile);
-    facts.lcid = *file.u32(0x0C);
+    // The word at 0x0C is 0x409 when the library names no locale; the library's own locale,
+    // 0 for a neutral one, is the word after it.
+    facts.lcid = *file.u32(0x10);
     facts.systemKind = static_cast<int>(systemFlags & 0xF);
     const std::uint32_t version = *file.u32(0x18);
     facts.major = version & 0xFFFF;
