@@ -49,7 +49,7 @@ private:
 };
 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" from the 16 bytes of a GUID as Windows stores it.
-std::optional<std::string> guidText(const ByteRange& guids, std::int32_t at) {
+std::optional<std::string> guidText(const ByteRange& guids, std::int64_t at) {
     auto bytes = guids.slice(at, 16);
     if (!bytes) return std::nullopt;
     ByteRange guid(*bytes);
@@ -62,22 +62,22 @@ std::optional<std::string> guidText(const ByteRange& guids, std::int32_t at) {
 }
 
 // A name of the name table: a 12-byte introduction whose ninth byte is the length, then the bytes.
-// A negative offset stands for no name.
-std::optional<std::string> nameAt(const ByteRange& names, std::int32_t at) {
+// A negative offset stands for no name. Offsets are taken in 64 bits so that sums stay exact.
+std::optional<std::string> nameAt(const ByteRange& names, std::int64_t at) {
     if (at < 0) return std::string();
     auto length = names.u32(at + 8);
     if (!length) return std::nullopt;
-    auto text = names.slice(std::int64_t{at} + static_cast<std::int64_t>(nameIntroSize), *length & 0xFF);
+    auto text = names.slice(at + static_cast<std::int64_t>(nameIntroSize), *length & 0xFF);
     if (!text) return std::nullopt;
     return std::string(*text);
 }
 
 // A string of the string table: a 16-bit length, then the bytes. A negative offset: no string.
-std::optional<std::string> stringAt(const ByteRange& strings, std::int32_t at) {
+std::optional<std::string> stringAt(const ByteRange& strings, std::int64_t at) {
     if (at < 0) return std::string();
     auto length = strings.u16(at);
     if (!length) return std::nullopt;
-    auto text = strings.slice(std::int64_t{at} + 2, *length);
+    auto text = strings.slice(at + 2, *length);
     if (!text) return std::nullopt;
     return std::string(*text);
 }
@@ -100,7 +100,7 @@ struct Tables {
 
 // One type record: its kind, and for an interface or dispatch type that carries an IID the IID,
 // name and flags. Nothing when the record or what it points to lies outside the tables.
-std::optional<TypeLibraryInterface> readType(const Tables& tables, std::int32_t at) {
+std::optional<TypeLibraryInterface> readType(const Tables& tables, std::int64_t at) {
     auto record = tables.typeInfos.slice(at, static_cast<std::int64_t>(typeInfoSize));
     if (!record) return std::nullopt;
     const ByteRange typeInfo(*record);
@@ -152,7 +152,9 @@ std::optional<TypeLibraryFacts> readTypeLibrary(std::string_view bytes) {
     facts.name = std::move(*name);
     facts.helpString = std::move(*helpString);
     facts.helpFile = std::move(*helpFile);
-    facts.lcid = *file.u32(0x0C);
+    // The word at 0x0C is 0x409 when the library names no locale; the library's own locale,
+    // 0 for a neutral one, is the word after it.
+    facts.lcid = *file.u32(0x10);
     facts.systemKind = static_cast<int>(systemFlags & 0xF);
     const std::uint32_t version = *file.u32(0x18);
     facts.major = version & 0xFFFF;

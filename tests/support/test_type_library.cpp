@@ -16,7 +16,7 @@ constexpr const char* testLibraryIdl = R"(typedef long HRESULT;
 interface IUnknown { HRESULT AddRef(); }
 [object, uuid(00020400-0000-0000-C000-000000000046), pointer_default(unique)]
 interface IDispatch : IUnknown { HRESULT GetTypeInfoCount([out] int* count); }
-[uuid(11111111-2222-3333-4444-555555555555), version(1.2), lcid(0x409), helpstring("Test library"),
+[uuid(11111111-2222-3333-4444-555555555555), version(1.2)LOCALE, helpstring("Test library"),
  helpfile("C:\\Help\\lib.hlp")]
 library TestLib {
   [object, dual, oleautomation, uuid(AAAAAAAA-0000-0000-0000-000000000001)]
@@ -34,11 +34,14 @@ library TestLib {
 
 }  // namespace
 
-std::optional<std::string> buildTestTypeLibrary(const std::string& nativePath, bool win64) {
+std::optional<std::string> buildTestTypeLibrary(const std::string& nativePath, bool win64,
+                                                TestLibraryLocale locale) {
     if (!platform::findProgramOnPath(widl)) return std::nullopt;
     const std::filesystem::path target = std::filesystem::absolute(nativePath);
     const std::string idl = target.string() + ".idl";
-    std::ofstream(idl) << testLibraryIdl;
+    std::string text = testLibraryIdl;
+    text.replace(text.find("LOCALE"), 6, locale == TestLibraryLocale::english ? ", lcid(0x409)" : "");
+    std::ofstream(idl) << text;
     runProgramOrThrow(widl, {win64 ? "--win64" : "--win32", "-t", "-o", target.string(), idl},
                       target.parent_path().string());
     return target.string();

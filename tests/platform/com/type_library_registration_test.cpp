@@ -44,9 +44,10 @@ protected:
     TypeLibraryRegistrationTest() { sandbox_.setEnv("CORVANTA_MACHINE_STORE_WRITABLE", "1"); }
 
     // The Windows path of the test library built into the sandbox's C:\libs; "" without widl.
-    std::string library(bool win64) {
+    std::string library(bool win64, testsupport::TestLibraryLocale locale = testsupport::TestLibraryLocale::english) {
         std::filesystem::create_directories(sandbox_.root() + "/libs");
-        auto path = testsupport::buildTestTypeLibrary(sandbox_.root() + (win64 ? "/libs/lib64.tlb" : "/libs/lib32.tlb"), win64);
+        auto path = testsupport::buildTestTypeLibrary(sandbox_.root() + (win64 ? "/libs/lib64.tlb" : "/libs/lib32.tlb"),
+                                                      win64, locale);
         return path ? platform::toWindowsPath(*path) : std::string();
     }
 
@@ -90,6 +91,26 @@ TEST_F(TypeLibraryRegistrationTest, WritesTheLibraryAndItsAutomationInterfaces) 
         dispatch + "\\TypeLib [Version] = 1.2",
     };
     EXPECT_EQ(classesDump(), expected);
+}
+
+// A library that names no locale (the header's first locale word then still reads 0x409) is
+// registered under the neutral locale 0.
+TEST_F(TypeLibraryRegistrationTest, ALibraryWithoutLocaleIsRegisteredUnderLocaleZero) {
+    const std::string path = library(false, testsupport::TestLibraryLocale::unnamed);
+    if (path.empty()) GTEST_SKIP() << "x86_64-w64-mingw32-widl (mingw-w64-tools) is not installed";
+    ASSERT_TRUE(registerTypeLibrary(path));
+    std::vector<std::string> libraryLines;
+    dump(libraryKey, libraryLines);
+    const std::string version = libraryKey + "\\1.2";
+    EXPECT_EQ(libraryLines, (std::vector<std::string>{
+                                version + " [] = Test library",
+                                version + "\\0\\win32 [] = C:\\libs\\lib32.tlb",
+                                version + "\\FLAGS [] = 0",
+                                version + "\\HELPDIR [] = C:\\Help\\",
+                            }));
+
+    ASSERT_TRUE(unregisterTypeLibrary(path));
+    EXPECT_TRUE(classesDump().empty());
 }
 
 TEST_F(TypeLibraryRegistrationTest, UnregisterRemovesExactlyWhatWasRegistered) {

@@ -87,7 +87,8 @@ TEST_F(TypeLibraryTest, DamagedLibrariesGiveNothingOrFactsButNeverReadOutside) {
         }
     }
     for (std::size_t at = 0; at + 4 <= bytes.size(); at += 4)
-        for (std::uint32_t word : {0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 0x00FFFFFFu, std::uint32_t(bytes.size())}) {
+        for (std::uint32_t word : {0xFFFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFCu, 0x80000000u, 0x00FFFFFFu,
+                                  std::uint32_t(bytes.size())}) {
             std::string damaged = bytes;
             std::memcpy(damaged.data() + at, &word, 4);
             (void)readTypeLibrary(damaged);
