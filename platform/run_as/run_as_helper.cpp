@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "platform/run_as/display_grant.h"
@@ -95,8 +96,8 @@ int runRequest(RunAsRequest& request) {
     if ((code = logon.openSession()) != 0) return replyCode(code);
 
     const char* displayVariable = std::getenv("DISPLAY");
-    DisplayGrant grant(displayVariable ? displayVariable : "", account->name);
-    std::string display = grant.displayReachable() ? displayVariable : "";
+    std::optional<DisplayGrant> grant(std::in_place, displayVariable ? displayVariable : "", account->name);
+    std::string display = grant->displayReachable() ? displayVariable : "";
     if (!display.empty() && !accountReachesDisplay(*account, display))
         return replyCode(runAsCode::displayNotReachable);
 
@@ -106,7 +107,10 @@ int runRequest(RunAsRequest& request) {
     pid_t child = startAsAccount(*account, program);
     if (child < 0) return replyCode(child);
     reply("started");
-    reply("exit " + std::to_string(exitCodeOf(child)));
+    const int exitCode = exitCodeOf(child);
+    // The display is taken back before the setup learns of the end and goes on.
+    grant.reset();
+    reply("exit " + std::to_string(exitCode));
     return 0;
 }
 

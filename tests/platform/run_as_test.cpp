@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 #include <security/pam_appl.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/run_as/display_grant.h"
 #include "platform/run_as/pam_logon.h"
 #include "platform/run_as_client.h"
 #include "tests/support/run_as_world.h"
+#include "tests/support/virtual_display.h"
 
 namespace {
 
@@ -127,6 +132,44 @@ TEST_F(RunAsUser, FailuresGiveTheirCodes) {
         RunAsRequest request{c.user, c.password, "", c.program, {"-c", "sleep 1"}, c.workingFolder, {}};
         EXPECT_EQ(runProgramAsUser(request, StandardStreams::null, c.wait), c.code) << c.what;
     }
+}
+
+// The user is allowed on the setup's display while the program runs and no longer once the run
+// has ended. The program tells the test it runs through one FIFO and waits on another to end.
+TEST_F(RunAsUser, DisplayIsGrantedForTheRunAndTakenBack) {
+    // The server checks that a localuser entry names a known user: it gets the world's user database.
+    const testsupport::VirtualDisplay display("640x480x24", world_->helperEnvironment());
+    if (!display.name()) GTEST_SKIP() << "Xvfb is missing or did not start";
+    world_->giveHelperDisplay(*display.name());
+    const std::string running = world_->folder() + "/work/running", finish = world_->folder() + "/work/finish";
+    for (const auto& fifo : {running, finish}) {
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+        ::chmod(fifo.c_str(), 0666);
+    }
+    EXPECT_FALSE(displayGrantsLocalUser(*display.name(), RunAsWorld::user));
+
+    // Opened without blocking, the FIFO turns readable once a writer has come and gone: the program,
+    // or this thread when the run ends without it.
+    const int runningReader = ::open(running.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(runningReader, 0);
+    int code = 0;
+    std::thread run([&] {
+        code = runProgramAsUser(shellRequest("exec 3<>" + finish + "; echo > " + running + "; read x <&3; exit 3"),
+                                StandardStreams::null, true);
+        ::close(::open(running.c_str(), O_WRONLY | O_NONBLOCK));
+    });
+    pollfd ready{runningReader, POLLIN, 0};
+    ::poll(&ready, 1, -1);
+    EXPECT_TRUE(displayGrantsLocalUser(*display.name(), RunAsWorld::user)) << "while the program runs";
+    // The program holds the FIFO open to read: the write goes through at once, or fails when it is gone.
+    if (const int finishWriter = ::open(finish.c_str(), O_WRONLY | O_NONBLOCK); finishWriter >= 0) {
+        [[maybe_unused]] ssize_t ignored = ::write(finishWriter, "\n", 1);
+        ::close(finishWriter);
+    }
+    run.join();
+    ::close(runningReader);
+    EXPECT_EQ(code, 3);
+    EXPECT_FALSE(displayGrantsLocalUser(*display.name(), RunAsWorld::user)) << "after the run";
 }
 
 }  // namespace

@@ -89,8 +89,18 @@ RunAsWorld::RunAsWorld() {
         "UID_WRAPPER_DISABLE_DEEPBIND=1",  // the name pam_wrapper 1.1.4 actually reads
         "NSS_WRAPPER_DISABLE_DEEPBIND=1",
     };
+    installHelper();
+}
+
+void RunAsWorld::installHelper() const {
     platform::setRunAsHelper(
         platform::RunAsHelper{CORVANTA_TEST_RUN_AS_HELPER, {platform::runAsHelperMarker}, helperEnvironment_});
+}
+
+void RunAsWorld::giveHelperDisplay(const std::string& display) {
+    std::erase_if(helperEnvironment_, [](const std::string& entry) { return entry.starts_with("DISPLAY="); });
+    helperEnvironment_.push_back("DISPLAY=" + display);
+    installHelper();
 }
 
 RunAsWorld::~RunAsWorld() {

@@ -27,8 +27,12 @@ public:
     const std::string& folder() const { return folder_; }
     // NAME=VALUE entries that make a helper use the world (the wrappers preloaded, their files).
     const std::vector<std::string>& helperEnvironment() const { return helperEnvironment_; }
+    // Gives the helper the display `display` as the setup's DISPLAY (by default it has none).
+    void giveHelperDisplay(const std::string& display);
 
 private:
+    void installHelper() const;
+
     std::string folder_;
     std::vector<std::string> helperEnvironment_;
 };

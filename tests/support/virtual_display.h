@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/child_process.h"
 
@@ -12,7 +13,9 @@ namespace testsupport {
 // leaves refuses the connections that come during the reset.
 class VirtualDisplay {
 public:
-    explicit VirtualDisplay(const std::string& screen = "1024x768x24");
+    // `environment`: NAME=VALUE entries for the server alone (a test's preloaded user database, so
+    // that the server knows the test's users).
+    explicit VirtualDisplay(const std::string& screen = "1024x768x24", const std::vector<std::string>& environment = {});
 
     // DISPLAY for the display; nothing when Xvfb is missing or did not start.
     const std::optional<std::string>& name() const { return name_; }

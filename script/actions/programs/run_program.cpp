@@ -6,11 +6,10 @@
 #include <vector>
 
 #include "platform/child_process.h"
-#include "platform/file_utils.h"
 #include "platform/program_start.h"
 #include "platform/windows_command_line.h"
-#include "platform/windows_path.h"
 #include "script/actions/programs/program_action_handlers.h"
+#include "script/actions/programs/program_file.h"
 #include "script/actions/programs/program_wait.h"
 
 namespace script {
@@ -55,18 +54,10 @@ struct ResolvedStart {
 
 ResolvedStart resolveStart(const std::string& program, std::string_view argumentText) {
     if (isUrl(program)) return {desktopHandlerFor(program)};
-    std::optional<std::string> native = platform::toNativePath(program);
+    std::optional<std::string> native = programFileFor(program);
     if (!native) return {std::nullopt, fileNotFound};
-    if (!platform::fileExists(program)) {
-        // A bare name is looked up on PATH, as the shell looks up "notepad".
-        const bool bareName = program.find_first_of("\\/") == std::string::npos;
-        native = bareName ? platform::findProgramOnPath(program) : std::nullopt;
-        if (!native) return {std::nullopt, fileNotFound};
-    }
     if (!platform::isDirectlyExecutableFile(*native)) return {desktopHandlerFor(*native)};
-    // Files unpacked from an archive made on Windows have no execute permission; one that cannot
-    // be given shows up as the start's failure.
-    platform::allowExecutionWhereReadable(*native);
+    allowProgramExecution(*native);
     platform::ProgramStart request;
     request.program = *native;
     request.arguments = platform::nativeProgramArguments(argumentText);

@@ -9,6 +9,7 @@
 #include "platform/windows_command_line.h"
 #include "platform/windows_path.h"
 #include "script/actions/programs/program_action_handlers.h"
+#include "script/actions/programs/program_file.h"
 #include "script/actions/programs/program_wait.h"
 
 namespace script {
@@ -44,29 +45,37 @@ int runAsCurrentUser(const platform::RunAsRequest& request, platform::StandardSt
     }
 }
 
+// Show codes 0, 2, 3 and 4 show the program (normal, maximised, minimised); 1 and any other code
+// hide it. Only the difference matters here: a hidden program's standard streams are /dev/null.
+bool hiddenByShowCode(std::int32_t code) { return code != 0 && (code < 2 || code > 4); }
+
 }  // namespace
 
 void runRunProgramAs(ActionContext& command) {
     const std::string programText = command.path(1);
     const std::string folderText = command.path(2);
     const std::string argumentText = command.path(3);
-    // Only "hidden" has a meaning here: the program's standard streams are /dev/null then.
-    const bool hidden = command.number(4) == 1;
+    const bool hidden = hiddenByShowCode(command.number(4));
     const bool wait = command.flag(9);
 
     platform::RunAsRequest request;
     request.user = command.path(5);
     request.password = command.path(6);
     request.domain = command.path(7);
-    request.program = platform::toNativePath(programText).value_or(programText);
+    // A program that names no file is handed on as it is: the start reports it.
+    const std::string programAsGiven = platform::toNativePath(programText).value_or(programText);
+    request.program = programFileFor(programText).value_or(programAsGiven);
     request.arguments = platform::nativeProgramArguments(argumentText);
     request.workingFolder = folderText.empty() ? "" : platform::toNativePath(folderText).value_or(folderText);
     request.environment = environmentEntries(command.path(10));
     const auto streams = hidden ? platform::StandardStreams::null : platform::StandardStreams::inherit;
 
     std::int32_t code = runProgramThread(command, [&]() -> std::int32_t {
+        if (!request.user.empty() && !platform::systemVersion().ntFamily) return platform::runAsCode::notNtFamily;
+        // Done as root for another user too: execution is added only where reading is allowed, so
+        // the user gains nothing on a file they could not read.
+        allowProgramExecution(request.program);
         if (request.user.empty()) return runAsCurrentUser(request, streams, wait);
-        if (!platform::systemVersion().ntFamily) return platform::runAsCode::notNtFamily;
         return platform::runProgramAsUser(request, streams, wait);
     });
     platform::wipeText(request.password);

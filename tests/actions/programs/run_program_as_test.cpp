@@ -34,12 +34,13 @@ protected:
         run("Run Program As", {program, folder, arguments, "1", user, password, "", "CODE", wait, environment});
     }
 
-    // A script recording its folder, two variables and its arguments into the file named by $1.
+    // A script recording its folder, two variables and its arguments into the file named by $1. Its
+    // mode is 644, as for a file unpacked from a package: the action gives it execute permission.
     std::string recordingScript(const std::string& folder) {
         const std::string path = folder + "/record.sh";
         sandbox_.writeFile(path, "#!/bin/sh\n{ pwd; echo \"$FOO|$X\"; shift; for a; do echo \"$a\"; done; } > \"$1\"\n"
                                  "exit 5\n");
-        std::filesystem::permissions(path, std::filesystem::perms::all);
+        std::filesystem::permissions(path, std::filesystem::perms(0644));
         return path;
     }
 
@@ -70,6 +71,40 @@ TEST_F(RunProgramAs, CodesWithoutALogon) {
     EXPECT_FALSE(std::filesystem::exists(sandbox_.root() + "/never.txt"));
 }
 
+// The program file: one without execute permission gets it where it is readable; a bare name is
+// found on PATH.
+TEST_F(RunProgramAs, ProgramFileIsMadeExecutableOrFoundOnPath) {
+    recordingScript(sandbox_.root());
+    struct Case {
+        const char* program;
+        const char* code;
+    };
+    const Case cases[] = {{"C:\\record.sh", "5"}, {"false", "1"}, {"C:\\false", "-11"}};
+    for (const auto& c : cases) {
+        runAs(c.program, "", "C:\\out.txt", "", "", "");
+        EXPECT_EQ(get("CODE"), c.code) << c.program;
+    }
+    EXPECT_EQ(std::filesystem::status(sandbox_.root() + "/record.sh").permissions(), std::filesystem::perms(0755));
+}
+
+// Show codes 0 and 2 to 4 show the program (the setup's standard streams); 1 and any code outside
+// 0 to 4 hide it (/dev/null).
+TEST_F(RunProgramAs, ShowCodeOutsideTheTableHidesTheProgram) {
+    const std::string own = std::filesystem::read_symlink("/proc/self/fd/1").string();
+    if (own == "/dev/null") GTEST_SKIP() << "the test's own output goes to /dev/null";
+    sandbox_.writeFile(sandbox_.root() + "/streams.sh", "#!/bin/sh\nstdout=$(readlink /proc/$$/fd/1)\necho \"$stdout\" > \"$1\"\n");
+    struct Case {
+        const char* showCode;
+        bool hidden;
+    };
+    const Case cases[] = {{"0", false}, {"1", true},  {"2", false}, {"3", false},
+                          {"4", false}, {"5", true},  {"-1", true}, {"100", true}};
+    for (const auto& c : cases) {
+        run("Run Program As", {"C:\\streams.sh", "", "C:\\out.txt", c.showCode, "", "", "", "", "TRUE", ""});
+        EXPECT_EQ(readFile(sandbox_.root() + "/out.txt"), (c.hidden ? "/dev/null" : own) + "\n") << c.showCode;
+    }
+}
+
 TEST_F(RunProgramAs, UserGivenLogsOnAndRunsAsThatUser) {
     if (auto reason = testsupport::RunAsWorld::unavailableReason()) GTEST_SKIP() << *reason;
     testsupport::RunAsWorld world;
@@ -88,6 +123,13 @@ TEST_F(RunProgramAs, UserGivenLogsOnAndRunsAsThatUser) {
     struct stat info {};
     ASSERT_EQ(::stat((work + "/out.txt").c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, testsupport::RunAsWorld::uid);
+
+    // A file only root may read stays closed to the user: execution is added for root alone.
+    std::filesystem::permissions(script, std::filesystem::perms(0600));
+    runAs(platform::toWindowsPath(script), "", out, testsupport::RunAsWorld::user, testsupport::RunAsWorld::password,
+          "");
+    EXPECT_EQ(get("CODE"), "-10");
+    EXPECT_EQ(std::filesystem::status(script).permissions(), std::filesystem::perms(0700));
 }
 
 }  // namespace
