@@ -8,6 +8,7 @@ void registerBuiltInActions(ActionTable& table) {
     registerComponentActions(table);
     registerChangeActions(table);
     registerProgramActions(table);
+    registerWebServerActions(table);
 }
 
 }  // namespace script

@@ -12,5 +12,6 @@ void registerFileActions(ActionTable& table);       // file, INI and registry qu
 void registerComponentActions(ActionTable& table);  // features and component selection
 void registerChangeActions(ActionTable& table);     // deferred changes and the actions acting at once
 void registerProgramActions(ActionTable& table);    // programs, message boxes, windows, restarts, libraries
+void registerWebServerActions(ActionTable& table);  // web sites, virtual folders and their properties
 
 }  // namespace script
