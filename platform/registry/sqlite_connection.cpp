@@ -1,5 +1,7 @@
 #include "platform/registry/sqlite_connection.h"
 
+#include <cctype>
+
 #include "platform/registry/registry.h"
 
 namespace platform::registry::detail {
@@ -7,14 +9,21 @@ namespace {
 
 constexpr int busyTimeoutMilliseconds = 5000;
 
-RegistryError storeError(sqlite3* db, const std::string& storePath, const char* doing) {
+RegistryError storeError(sqlite3* db, const std::string& storeName, const char* doing) {
     std::string reason = db ? sqlite3_errmsg(db) : "out of memory";
-    return RegistryError(ErrorKind::StoreFailure, "Registry store " + storePath + ": " + doing + " failed: " + reason);
+    return RegistryError(ErrorKind::StoreFailure, storeName + ": " + doing + " failed: " + reason);
+}
+
+// "Registry store" -> "registry store", for the middle of a sentence.
+std::string inSentence(std::string_view label) {
+    std::string text(label);
+    if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    return text;
 }
 
 }  // namespace
 
-Statement::Statement(sqlite3* db, const std::string& storePath, const char* sql) : db_(db), storePath_(storePath) {
+Statement::Statement(sqlite3* db, const std::string& storeName, const char* sql) : db_(db), storeName_(storeName) {
     if (sqlite3_prepare_v2(db_, sql, -1, &statement_, nullptr) != SQLITE_OK) fail("preparing a query");
 }
 
@@ -61,15 +70,16 @@ std::string Statement::blobColumn(int column) const {
                  : std::string();
 }
 
-void Statement::fail(const char* doing) const { throw storeError(db_, storePath_, doing); }
+void Statement::fail(const char* doing) const { throw storeError(db_, storeName_, doing); }
 
-Connection::Connection(const std::string& storePath, Mode mode) : path_(storePath), mode_(mode) {
+Connection::Connection(const std::string& storePath, Mode mode, std::string_view label)
+    : path_(storePath), name_(std::string(label) + " " + storePath), mode_(mode) {
     int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     flags |= SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK ||
         sqlite3_busy_timeout(db_, busyTimeoutMilliseconds) != SQLITE_OK ||
         sqlite3_exec(db_, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        RegistryError error = storeError(db_, path_, "opening");
+        RegistryError error = storeError(db_, name_, "opening");
         sqlite3_close(db_);
         throw error;
     }
@@ -77,14 +87,14 @@ Connection::Connection(const std::string& storePath, Mode mode) : path_(storePat
     if (mode == Mode::ReadWrite && sqlite3_db_readonly(db_, "main") == 1) {
         sqlite3_close(db_);
         throw RegistryError(ErrorKind::AccessDenied,
-                            "Access denied: cannot write the registry store " + path_ + " (no write permission)");
+                            "Access denied: cannot write the " + inSentence(label) + " " + path_ + " (no write permission)");
     }
 }
 
 Connection::~Connection() { sqlite3_close(db_); }
 
 void Connection::execute(const char* sql) {
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw storeError(db_, path_, sql);
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw storeError(db_, name_, sql);
 }
 
 void Connection::executeQuietly(const char* sql) noexcept { sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }

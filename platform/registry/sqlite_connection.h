@@ -6,12 +6,13 @@
 #include <string_view>
 
 // Thin owners of an SQLite connection and its prepared statements. Every failure throws
-// RegistryError(StoreFailure) naming the store file and what was being done.
+// RegistryError(StoreFailure) naming the store (its name and file) and what was being done.
 namespace platform::registry::detail {
 
 class Statement {
 public:
-    Statement(sqlite3* db, const std::string& storePath, const char* sql);
+    // `storeName` is how messages name the store, "Registry store /var/lib/.../registry.db".
+    Statement(sqlite3* db, const std::string& storeName, const char* sql);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -30,7 +31,7 @@ private:
     [[noreturn]] void fail(const char* doing) const;
 
     sqlite3* db_;
-    const std::string& storePath_;
+    const std::string& storeName_;
     sqlite3_stmt* statement_ = nullptr;
 };
 
@@ -38,7 +39,8 @@ class Connection {
 public:
     enum class Mode { ReadOnly, ReadWrite };
 
-    Connection(const std::string& storePath, Mode mode);  // ReadWrite creates a missing file
+    // ReadWrite creates a missing file. `label` names the kind of store in messages.
+    Connection(const std::string& storePath, Mode mode, std::string_view label = "Registry store");
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -49,12 +51,13 @@ public:
     void execute(const char* sql);
     // For clean-up paths (rollback in destructors): failures are ignored.
     void executeQuietly(const char* sql) noexcept;
-    Statement prepare(const char* sql) { return Statement(db_, path_, sql); }
+    Statement prepare(const char* sql) { return Statement(db_, name_, sql); }
     std::int64_t lastInsertedRow() const { return sqlite3_last_insert_rowid(db_); }
     std::int64_t changedRows() const { return sqlite3_changes64(db_); }
 
 private:
     std::string path_;
+    std::string name_;  // label and path
     Mode mode_;
     sqlite3* db_ = nullptr;
 };

@@ -21,29 +21,30 @@ std::string userStorePath() { return homeFolderNative() + "/.local/share/corvant
 namespace detail {
 namespace {
 
-[[noreturn]] void cannotCreate(const std::string& storePath, const std::string& what, int error) {
-    throw RegistryError(ErrorKind::StoreFailure,
-                        "Registry store " + storePath + ": cannot create " + what + ": " + std::strerror(error));
+[[noreturn]] void cannotCreate(std::string_view label, const std::string& storePath, const std::string& what,
+                               int error) {
+    throw RegistryError(ErrorKind::StoreFailure, std::string(label) + " " + storePath + ": cannot create " + what +
+                                                     ": " + std::strerror(error));
 }
 
 // Sets the exact mode on something just created, whatever the process's umask.
-void createFolder(const std::string& storePath, const std::string& folder, mode_t mode) {
+void createFolder(std::string_view label, const std::string& storePath, const std::string& folder, mode_t mode) {
     if (::mkdir(folder.c_str(), mode) == 0) {
-        if (::chmod(folder.c_str(), mode) != 0) cannotCreate(storePath, "folder " + folder, errno);
+        if (::chmod(folder.c_str(), mode) != 0) cannotCreate(label, storePath, "folder " + folder, errno);
         return;
     }
     struct stat status {};
     if (errno == EEXIST && ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return;
-    cannotCreate(storePath, "folder " + folder, errno == EEXIST ? ENOTDIR : errno);
+    cannotCreate(label, storePath, "folder " + folder, errno == EEXIST ? ENOTDIR : errno);
 }
 
-void createFoldersFor(const std::string& storePath, mode_t mode) {
+void createFoldersFor(std::string_view label, const std::string& storePath, mode_t mode) {
     for (std::size_t slash = storePath.find('/', 1); slash != std::string::npos;
          slash = storePath.find('/', slash + 1)) {
         std::string folder = storePath.substr(0, slash);
         struct stat status {};
         if (::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) continue;
-        createFolder(storePath, folder, mode);
+        createFolder(label, storePath, folder, mode);
     }
 }
 
@@ -68,19 +69,19 @@ bool storeFileExists(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0;
 }
 
-void prepareStoreFile(StoreKind kind, const std::string& path) {
+void prepareStoreFile(StoreKind kind, const std::string& path, std::string_view label) {
     const bool machine = kind == StoreKind::Machine;
-    createFoldersFor(path, machine ? 0755 : 0700);
+    createFoldersFor(label, path, machine ? 0755 : 0700);
     const mode_t fileMode = machine ? 0644 : 0600;
     int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, fileMode);
     if (file < 0) {
         if (errno == EEXIST) return;
-        cannotCreate(path, "the file", errno);
+        cannotCreate(label, path, "the file", errno);
     }
     int modeResult = ::fchmod(file, fileMode);
     int error = errno;
     ::close(file);
-    if (modeResult != 0) cannotCreate(path, "the file", error);
+    if (modeResult != 0) cannotCreate(label, path, "the file", error);
 }
 
 }  // namespace detail

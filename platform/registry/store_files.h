@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "platform/registry/registry.h"
 
@@ -17,7 +18,8 @@ bool mayWrite(StoreKind kind);
 bool storeFileExists(const std::string& path);
 
 // Creates the missing folders and the empty file: 0755 / 0644 for the machine store,
-// 0700 / 0600 for the user store. Existing folders and files are left as they are.
-void prepareStoreFile(StoreKind kind, const std::string& path);
+// 0700 / 0600 for the user store. Existing folders and files are left as they are. `label` names the
+// kind of store in messages (another store kept beside the registry uses the same rules).
+void prepareStoreFile(StoreKind kind, const std::string& path, std::string_view label = "Registry store");
 
 }  // namespace platform::registry::detail

@@ -23,7 +23,8 @@ public:
     MetabaseStore(const MetabaseStore&) = delete;
     MetabaseStore& operator=(const MetabaseStore&) = delete;
 
-    // A consistent view of the objects (empty when there is no store file yet).
+    // A consistent view of the objects (empty when there is no store file yet). Paths and property
+    // names are compared ignoring ASCII letter case and reported as first written.
     class View {
     public:
         virtual ~View() = default;
@@ -38,7 +39,9 @@ public:
     };
     void read(const std::function<void(const View&)>& reader) const;
 
-    // One writer transaction; rolled back when destroyed without commit().
+    // One writer transaction (the store's write lock, waited for a few seconds when another
+    // process holds it); rolled back when destroyed without commit(). The service object w3svc
+    // exists in every store that has been written.
     class Change : public View {
     public:
         virtual void createObject(std::string_view path, ObjectClass objectClass) = 0;  // kept when it exists
@@ -52,10 +55,8 @@ public:
     std::unique_ptr<Change> change();
 
 private:
-    struct Connection;
     std::string path_;
     std::string workerAccount_;
-    std::unique_ptr<Connection> connection_;
 };
 
 }  // namespace platform::web_server
