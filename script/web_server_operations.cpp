@@ -1,6 +1,5 @@
 #include "script/web_server_operations.h"
 
-#include <algorithm>
 #include <exception>
 #include <variant>
 #include <vector>
@@ -35,10 +34,7 @@ int firstFreeSiteNumber() {
 std::string anonymousUserName(WebServer& server) {
     const int site = firstFreeSiteNumber(server);
     const std::string path = sitePath(site);
-    server.commit([&](MetabaseStore::Change& change) {
-        change.createObject(path, ObjectClass::WebServer);
-        change.setState(site, SiteState::Stopped);
-    });
+    server.commit([&](MetabaseStore::Change& change) { change.createObject(path, ObjectClass::WebServer); });
     std::string name;
     try {
         server.read([&](const MetabaseStore::View& view) {

@@ -22,11 +22,6 @@ ObjectClass classOfPath(std::string_view path) {
     return slashes == 1 ? ObjectClass::WebServer : ObjectClass::WebVirtualDir;
 }
 
-int siteNumberOf(std::string_view path) {
-    const std::string_view afterService = path.substr(servicePath.size() + 1);
-    return *textToInteger(afterService.substr(0, afterService.find('/')));
-}
-
 bool sameTypeAs(PropertyType type, const PropertyValue& value) {
     switch (type) {
     case PropertyType::String: return std::holds_alternative<std::string>(value);
@@ -79,10 +74,7 @@ PropertyValue AdminObject::get(std::string_view name) const {
 
 void AdminObject::setInfo() {
     server_->commit([&](MetabaseStore::Change& change) {
-        if (created_) {
-            change.createObject(path_, class_);
-            if (class_ == ObjectClass::WebServer) change.setState(siteNumberOf(path_), SiteState::Stopped);
-        }
+        if (created_) change.createObject(path_, class_);  // a new site is stopped
         for (const auto& [name, value] : pending_) change.setValue(path_, name, value);
     });
     created_ = false;
