@@ -27,9 +27,13 @@ bool validFor(const PropertySpec& spec, ObjectClass objectClass);
 // one with neither value nor default.
 PropertyValue effectiveValue(const MetabaseStore::View& view, std::string_view path, std::string_view name);
 
-// ChangeRefused naming the property when a value could add a directive to a server file.
+// ChangeRefused naming the property and the value when a value could add a directive to a server
+// file: a character of unsafeCharacter (a Windows path's backslashes excepted); a blank inside a
+// document name, file extension or MIME type; a binding other than "ip:port:host" with ip empty,
+// "*", IPv4 or [IPv6], port digits or empty, host of letters, digits, '.', '*', '_', '-'.
 void checkServerSafe(const PropertySpec& spec, const PropertyValue& value);
-// The first character of `text` that may not reach a server file; nothing when it is safe.
+// The first character of `text` that may not reach a server file (; { } " ' \ $ #, control
+// characters); nothing when it is safe.
 std::optional<std::string> unsafeCharacter(std::string_view text);
 
 }  // namespace platform::web_server

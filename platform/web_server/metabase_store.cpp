@@ -1,7 +1,6 @@
 #include "platform/web_server/metabase_store.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "platform/registry/sqlite_connection.h"
 #include "platform/registry/store_files.h"
@@ -67,17 +66,6 @@ void refuseNewerVersion(const Connection& connection, std::int64_t version) {
     if (version > schemaVersion)
         throw MetabaseError(std::string(storeLabel) + " " + connection.path() + ": written by a newer version (" +
                             std::to_string(version) + ")");
-}
-
-// The site number of "w3svc/<n>", nothing for other paths.
-std::optional<int> siteNumberOf(std::string_view path) {
-    std::string_view prefix = std::string_view(servicePath);
-    if (path.size() <= prefix.size() + 1 || path[prefix.size()] != '/') return std::nullopt;
-    std::string_view digits = path.substr(prefix.size() + 1);
-    int number = 0;
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-    return number;
 }
 
 class StoreView final : public MetabaseStore::Change {

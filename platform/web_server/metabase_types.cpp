@@ -1,5 +1,9 @@
 #include "platform/web_server/metabase_types.h"
 
+#include <charconv>
+
+#include "platform/ascii_text.h"
+
 namespace platform::web_server {
 
 std::string sitePath(int site) { return std::string(servicePath) + "/" + std::to_string(site); }
@@ -8,6 +12,18 @@ std::string folderPath(int site, std::string_view folder) {
     std::string path = sitePath(site) + "/Root";
     if (!folder.empty()) path += "/" + std::string(folder);
     return path;
+}
+
+std::optional<int> siteNumberOf(std::string_view sitePath) {
+    const std::string_view prefix = servicePath;
+    if (sitePath.size() <= prefix.size() + 1 || sitePath[prefix.size()] != '/' ||
+        !equalsIgnoringCase(sitePath.substr(0, prefix.size()), prefix))
+        return std::nullopt;
+    std::string_view digits = sitePath.substr(prefix.size() + 1);
+    int number = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return number;
 }
 
 }  // namespace platform::web_server

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -44,5 +45,6 @@ public:
 inline constexpr std::string_view servicePath = "w3svc";
 std::string sitePath(int site);
 std::string folderPath(int site, std::string_view folder);  // folder "" is Root
+std::optional<int> siteNumberOf(std::string_view sitePath);  // "w3svc/3" -> 3; nothing for other paths
 
 }  // namespace platform::web_server
