@@ -52,11 +52,15 @@ void AdminObject::put(std::string_view name, PropertyValue value) {
     if (spec.readOnly) throw ChangeRefused("The property " + shownName + " cannot be written");
     if (!sameTypeAs(spec.type, value)) throw ChangeRefused("The value has the wrong type for " + shownName);
     if (spec.reachesServerFile) checkServerSafe(spec, value);
-    const auto same = [&](const auto& entry) { return entry.first == shownName; };
+    keepPending(shownName, std::move(value));
+}
+
+void AdminObject::keepPending(const std::string& name, PropertyValue value) {
+    const auto same = [&](const auto& entry) { return entry.first == name; };
     if (auto existing = std::find_if(pending_.begin(), pending_.end(), same); existing != pending_.end())
         existing->second = std::move(value);
     else
-        pending_.emplace_back(shownName, std::move(value));
+        pending_.emplace_back(name, std::move(value));
 }
 
 void AdminObject::putText(std::string_view name, std::string_view text) {
@@ -81,7 +85,11 @@ void AdminObject::setInfo() {
     pending_.clear();
 }
 
-void AdminObject::appCreate2(int isolation) { put("AppIsolated", std::int32_t{isolation}); }
+void AdminObject::appCreate2(int isolation) {
+    put("AppIsolated", std::int32_t{isolation});
+    // The application's metabase path, as the server names it: /LM/W3SVC/<n>/Root[/<path>].
+    keepPending("AppRoot", "/LM/W3SVC" + path_.substr(servicePath.size()));
+}
 
 std::optional<WebService> WebService::connect() {
     std::shared_ptr<WebServer> server = WebServer::open();

@@ -36,10 +36,12 @@ public:
     PropertyValue get(std::string_view name) const;
     // Commits: the object created when new (a new site stopped), the pending values written.
     void setInfo();
-    // The folder becomes an application with this isolation (pending AppIsolated).
+    // The folder becomes an application with this isolation (pending AppIsolated and AppRoot).
     void appCreate2(int isolation);
 
 private:
+    void keepPending(const std::string& name, PropertyValue value);
+
     std::shared_ptr<platform::web_server::WebServer> server_;
     std::string path_;
     ObjectClass class_;

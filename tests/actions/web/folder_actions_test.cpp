@@ -41,6 +41,7 @@ TEST_F(FolderActions, ApplicationAndExecuteCodes) {
         SCOPED_TRACE(path);
         EXPECT_EQ(own(path, "AppIsolated"), PropertyValue(c.isolation));
         EXPECT_EQ(own(path, "AppFriendlyName"), PropertyValue("app/" + c.application)) << "as written, no Root";
+        EXPECT_EQ(own(path, "AppRoot"), PropertyValue("/LM/W3SVC/1/Root/app/" + c.application));
         EXPECT_EQ(own(path, "AccessScript"), PropertyValue(c.script));
         EXPECT_EQ(own(path, "AccessExecute"), PropertyValue(c.executables));
     }
