@@ -1,11 +1,106 @@
 #include "platform/web_server/nginx_adapter.h"
 
-namespace platform::web_server {
+#include <filesystem>
+#include <fstream>
+#include <regex>
 
-std::unique_ptr<ServerAdapter> makeNginxAdapter(const ServerSetup&) {
-    throw MetabaseError("the nginx adapter is not built yet");
+#include "platform/child_process.h"
+#include "platform/file_replace.h"
+#include "platform/web_server/nginx_rendering.h"
+#include "platform/windows_path.h"
+
+namespace platform::web_server {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The adapter writes and removes only files of this name in the site folder.
+bool isSiteFileName(const std::string& name) {
+    static const std::regex pattern("corvanta-site-[0-9]+\\.conf");
+    return std::regex_match(name, pattern);
 }
 
-std::map<int, std::string> renderStartedSites(const MetabaseStore::View&, const ServerSetup&) { return {}; }
+std::optional<std::string> fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class NginxAdapter : public ServerAdapter {
+public:
+    explicit NginxAdapter(ServerSetup setup) : setup_(std::move(setup)) {}
+
+    bool writeSiteFiles(const std::map<int, std::string>& files) override {
+        replaced_.clear();
+        const fs::path folder(setup_.siteFolder);
+        std::error_code error;
+        fs::create_directories(folder, error);
+        if (error) throw MetabaseError("Web server: cannot create the site folder " + setup_.siteFolder + ": " + error.message());
+
+        std::map<fs::path, std::optional<std::string>> wanted;
+        for (const auto& [site, text] : files) wanted[folder / siteFileName(site)] = text;
+        for (const auto& entry : fs::directory_iterator(folder, error))
+            if (isSiteFileName(entry.path().filename().string()) && !wanted.count(entry.path()))
+                wanted[entry.path()] = std::nullopt;
+
+        for (const auto& [path, text] : wanted) {
+            auto previous = fileText(path);
+            if (previous == text) continue;
+            replaced_.emplace_back(path, previous);
+            put(path, text);
+        }
+        return !replaced_.empty();
+    }
+
+    Outcome validate() override {
+        ChildProcess server(setup_.program, {"-t", "-q", "-c", setup_.configFile, "-e", "stderr"});
+        Outcome outcome;
+        OutputLine line;
+        while (server.readLine(line) == ChildProcess::ReadResult::line) outcome.message += line.text + "\n";
+        outcome.accepted = server.wait().exitCode == 0;
+        return outcome;
+    }
+
+    void restoreSiteFiles() override {
+        for (auto it = replaced_.rbegin(); it != replaced_.rend(); ++it) put(it->first, it->second);
+        replaced_.clear();
+    }
+
+    void reload() override {
+        try {
+            ChildProcess server(setup_.program, {"-s", "reload", "-c", setup_.configFile, "-e", "stderr"});
+            server.wait();
+        } catch (const PlatformError&) {
+            // A server that is not running reads the valid files when it starts.
+        }
+    }
+
+private:
+    // Writes the text through a temporary file beside it, or removes the file when there is none.
+    static void put(const fs::path& path, const std::optional<std::string>& text) {
+        if (text) {
+            replaceFileContent(toWindowsPath(path.string()), *text);
+            return;
+        }
+        std::error_code error;
+        fs::remove(path, error);
+        if (error) throw MetabaseError("Web server: cannot remove " + path.string() + ": " + error.message());
+    }
+
+    ServerSetup setup_;
+    std::vector<std::pair<fs::path, std::optional<std::string>>> replaced_;  // in the order written
+};
+
+}  // namespace
+
+std::unique_ptr<ServerAdapter> makeNginxAdapter(const ServerSetup& setup) { return std::make_unique<NginxAdapter>(setup); }
+
+std::map<int, std::string> renderStartedSites(const MetabaseStore::View& view, const ServerSetup& setup) {
+    const MimeTypes base = readMimeTypes(setup.mimeTypesFile);
+    std::map<int, std::string> files;
+    for (const int site : view.siteNumbers())
+        if (const auto configuration = siteConfiguration(view, site)) files[site] = renderSite(*configuration, base);
+    return files;
+}
 
 }  // namespace platform::web_server

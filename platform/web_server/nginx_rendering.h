@@ -28,7 +28,8 @@ struct SiteConfiguration {
     std::vector<FolderConfiguration> folders;  // Root first, then by path
 };
 
-// Nothing for a site that is not started or has no binding with a port.
+// Nothing for a site that is not started or has no binding with a port. ChangeRefused when a value
+// that reaches the file is unsafe.
 std::optional<SiteConfiguration> siteConfiguration(const MetabaseStore::View& view, int site);
 
 using MimeTypes = std::vector<std::pair<std::string, std::vector<std::string>>>;  // type -> extensions

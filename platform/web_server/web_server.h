@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,7 @@ private:
     ServerSetup setup_;
     std::unique_ptr<ServerAdapter> adapter_;
     std::unique_ptr<MetabaseStore> store_;
+    std::mutex commitMutex_;
 };
 
 // HKLM\SOFTWARE\Microsoft\InetStp as the present server asks (version, web root, our marker), or our

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/web_server/nginx_rendering.h"
+#include "platform/web_server/web_server.h"
+#include "tests/support/local_port.h"
+#include "tests/support/nginx_server.h"
+#include "tests/support/sandbox.h"
+
+// A real nginx, started by the test on 127.0.0.1, driven through the metabase.
+namespace platform::web_server {
+namespace {
+
+using testsupport::NginxServer;
+
+class RealNginx : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!NginxServer::program()) GTEST_SKIP() << "nginx is not installed";
+        sandbox.setEnv("CORVANTA_MACHINE_STORE_WRITABLE", "1");
+        sandbox.writeFile(sandbox.root() + "/www/index.html", "the index page\n");
+        sandbox.writeFile(sandbox.root() + "/files/a.txt", "text of a\n");
+        nginx = std::make_unique<NginxServer>(sandbox);
+        server = WebServer::open();
+        ASSERT_TRUE(server);
+    }
+
+    void startSite() {
+        server->commit([this](MetabaseStore::Change& change) {
+            change.createObject(sitePath(1), ObjectClass::WebServer);
+            change.setValue(sitePath(1), "ServerBindings", std::vector<std::string>{"127.0.0.1:" + std::to_string(port) + ":"});
+            change.createObject(folderPath(1, ""), ObjectClass::WebVirtualDir);
+            change.setValue(folderPath(1, ""), "Path", std::string("C:\\www"));
+            change.createObject(folderPath(1, "docs"), ObjectClass::WebVirtualDir);
+            change.setValue(folderPath(1, "docs"), "Path", std::string("C:\\files"));
+            change.setValue(folderPath(1, "docs"), "EnableDirBrowsing", true);
+            change.setState(1, SiteState::Started);
+        });
+    }
+
+    bool answers(const std::string& path, const std::string& part) const {
+        const auto response = NginxServer::get(port, path);
+        return response && response->status == 200 && response->body.find(part) != std::string::npos;
+    }
+
+    std::string siteFile() const {
+        std::ifstream in(nginx->siteFolder() + "/" + siteFileName(1));
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    testsupport::Sandbox sandbox;
+    std::unique_ptr<NginxServer> nginx;
+    std::unique_ptr<WebServer> server;
+    int port = testsupport::freePort();
+};
+
+TEST_F(RealNginx, StartedSiteServesFilesAndListingsUntilStoppedOrDeleted) {
+    startSite();
+    EXPECT_TRUE(NginxServer::waitFor([&] { return answers("/", "the index page"); })) << nginx->errorLog();
+    EXPECT_TRUE(answers("/docs/", "a.txt")) << nginx->errorLog();
+    EXPECT_TRUE(answers("/docs/a.txt", "text of a"));
+
+    server->commit([](MetabaseStore::Change& change) { change.setState(1, SiteState::Stopped); });
+    EXPECT_TRUE(NginxServer::waitFor([&] { return !NginxServer::get(port, "/"); })) << "the port still answers";
+
+    server->commit([](MetabaseStore::Change& change) { change.setState(1, SiteState::Started); });
+    EXPECT_TRUE(NginxServer::waitFor([&] { return answers("/", "the index page"); }));
+    server->commit([](MetabaseStore::Change& change) { change.deleteSubtree(sitePath(1)); });
+    EXPECT_FALSE(std::filesystem::exists(nginx->siteFolder() + "/" + siteFileName(1)));
+    EXPECT_TRUE(NginxServer::waitFor([&] { return !NginxServer::get(port, "/"); }));
+}
+
+TEST_F(RealNginx, ABindingTheServerRefusesLeavesItServingAsBefore) {
+    startSite();
+    ASSERT_TRUE(NginxServer::waitFor([&] { return answers("/", "the index page"); })) << nginx->errorLog();
+    const std::string before = siteFile();
+
+    // A host header that would end the directive, and a port nginx rejects.
+    for (const std::string& binding : {"127.0.0.1:" + std::to_string(port) + ":x;}server{", std::string(":99999:")}) {
+        EXPECT_THROW(server->commit([&](MetabaseStore::Change& change) {
+            change.setValue(sitePath(1), "ServerBindings", std::vector<std::string>{binding});
+        }),
+                     ChangeRefused)
+            << binding;
+        EXPECT_EQ(siteFile(), before) << binding;
+        EXPECT_TRUE(nginx->configurationValid()) << binding;
+        server->read([&](const MetabaseStore::View& view) {
+            EXPECT_EQ(view.ownValue(sitePath(1), "ServerBindings"),
+                      PropertyValue(std::vector<std::string>{"127.0.0.1:" + std::to_string(port) + ":"}));
+        });
+        EXPECT_TRUE(answers("/", "the index page")) << binding;
+    }
+}
+
+// Every directive the rendering can write, checked by nginx itself.
+TEST_F(RealNginx, TheServerAcceptsEveryRenderedSetting) {
+    SiteConfiguration site;
+    site.number = 7;
+    site.bindings = {"127.0.0.1:" + std::to_string(port) + ":www.example.com", ":" + std::to_string(port) + ":"};
+    site.secureBindings = {":443:"};
+    site.keepAlive = false;
+    site.log = false;
+    site.maxConnections = 5;
+    FolderConfiguration root;
+    root.urlPath = "/";
+    root.nativePath = sandbox.root() + "/www";
+    root.browse = true;
+    root.defaultDocs = {"index.html", "default.htm"};
+    root.mime = {{".abc", "text/plain"}, {".*", "application/x-any"}, {".xyz", ""}};
+    FolderConfiguration locked = root;
+    locked.urlPath = "/locked/";
+    locked.read = false;
+    locked.log = false;
+    locked.enableDefaultDoc = false;
+    locked.anonymous = false;
+    locked.basic = true;
+    locked.passwordFile = sandbox.writeFile(sandbox.folder() + "/users", "user:{PLAIN}secret\n");
+    site.folders = {root, locked};
+
+    const std::string serverFolder = std::filesystem::path(nginx->configFile()).parent_path().string();
+    const std::string text = renderSite(site, readMimeTypes(serverFolder + "/mime.types"));
+    sandbox.writeFile(nginx->siteFolder() + "/" + siteFileName(7), text);
+    EXPECT_TRUE(nginx->configurationValid()) << text;
+}
+
+}  // namespace
+}  // namespace platform::web_server
