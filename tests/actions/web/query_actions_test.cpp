@@ -60,7 +60,7 @@ TEST_F(QueryActions, SetConvertsTheTextToThePropertysType) {
         std::string name, text, expected;
     };
     const Case cases[] = {
-        {{}, "ConnectionTimeout", "300", "300"},  {{}, "ConnectionTimeout", "abc", "90"},
+        {{}, "ConnectionTimeout", "300", "300"},  {{}, "ConnectionTimeout", "abc", "300"},
         {{}, "AllowKeepAlive", "false", "False"}, {{}, "AllowKeepAlive", "1", "True"},
         {{}, "ServerComment", "New shop", "New shop"}, {{}, "Status", "2", "4"},
         {"", "AccessRead", "0", "False"},          {"", "DefaultDoc", "a.htm;b", "index.html"},

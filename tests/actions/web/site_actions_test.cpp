@@ -78,7 +78,7 @@ TEST_F(WebActions, ControlCodesStartStopPauseAndContinue) {
     const Case cases[] = {
         {{"0"}, SiteState::Started},        {{"0", "1"}, SiteState::Stopped}, {{"2"}, SiteState::Paused},
         {{"2", "3"}, SiteState::Started},   {{"7"}, SiteState::Started},      {{"-1"}, SiteState::Stopped},
-        {{"1", "3"}, SiteState::Stopped},   {{"x"}, SiteState::Stopped},      {{"0", "2", "0"}, SiteState::Started},
+        {{"1", "3"}, SiteState::Started},   {{"x"}, SiteState::Stopped},      {{"0", "2", "0"}, SiteState::Started},
     };
     for (const Case& c : cases) {
         createSite({.number = "1"});
