@@ -30,8 +30,9 @@ void runCreateSite(ActionContext& command) {
             site.put("LogType", std::int32_t{0});
         }
         const bool asp = command.substitutedFlag(10), executables = command.substitutedFlag(11);
-        if (asp) ignoringFailures([&] { service->enableServiceExtension("ASP"); });
-        if (executables) ignoringFailures([&] { service->enableExtensionFile("*.exe"); });
+        // Enabling only marks the extension; the service's SetInfo records it.
+        if (asp) service->enableServiceExtension("ASP");
+        if (executables) service->enableExtensionFile("*.exe");
         if (asp || executables) service->setInfo();
         site.put("MaxConnections", command.substitutedFlag(12) ? -1 : command.substitutedNumber(14));
         site.put("ServerSize", command.substitutedNumber(15));
