@@ -14,6 +14,7 @@
 #include "platform/system_info.h"
 #include "platform/windows_path.h"
 #include "script/executor/script_error.h"
+#include "script/web_server_info.h"
 
 namespace script {
 namespace {
@@ -89,6 +90,7 @@ std::string quickLaunchFolder() {
 }
 
 std::string webRootFolder() {
+    synchroniseWebServerRecord();
     constexpr const char* virtualRootsKey = "SYSTEM\\CurrentControlSet\\Services\\W3SVC\\Parameters\\Virtual Roots\\";
     std::string root = registryText(Hive::LocalMachine, "SOFTWARE\\Microsoft\\InetStp", "PathWWWRoot");
     if (root.empty()) root = registryText(Hive::LocalMachine, virtualRootsKey, "/");

@@ -7,8 +7,7 @@
 namespace script {
 
 // What the setup program asks about the local web server outside the web server actions: its
-// version and the account it gives new sites for anonymous access. The web server actions install
-// their implementation; until then there is no web server.
+// version (from its installation record) and the account it gives new sites for anonymous access.
 class WebServerInfo {
 public:
     virtual ~WebServerInfo() = default;
@@ -21,7 +20,11 @@ public:
 
 // The installed implementation (main thread only).
 const WebServerInfo& webServerInfo();
-// Installs an implementation; nullptr restores "no web server".
+// Installs an implementation; nullptr restores the one of the web server found on this machine.
 void setWebServerInfo(std::shared_ptr<const WebServerInfo> info);
+
+// Brings the web server's installation record (HKLM\SOFTWARE\Microsoft\InetStp) in step with the
+// server found now, so that readers of the record agree with the web server actions; failures ignored.
+void synchroniseWebServerRecord();
 
 }  // namespace script

@@ -1,8 +1,10 @@
 #pragma once
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/web_server/metabase_types.h"
@@ -12,15 +14,18 @@ class WebServer;
 }
 
 // The web server's administration objects as the actions use them: values put on an object are
-// checked at once and kept pending until the object's SetInfo commits them.
+// checked at once and kept pending until the object's SetInfo commits them, so a refused value stops
+// an action before anything of the object is written.
 namespace script::web {
 
+using platform::web_server::ObjectClass;
 using platform::web_server::PropertyType;
 using platform::web_server::PropertyValue;
 using platform::web_server::SiteState;
 
 class AdminObject {
 public:
+    // `created`: the object does not exist yet; its SetInfo creates it.
     AdminObject(std::shared_ptr<platform::web_server::WebServer> server, std::string path, bool created);
     const std::string& path() const { return path_; }
     // Checks the name, read-only properties and unsafe values (ChangeRefused / NotFound); pending.
@@ -29,14 +34,17 @@ public:
     void putText(std::string_view name, std::string_view text);
     // The pending value, else the effective one.
     PropertyValue get(std::string_view name) const;
-    // Commits: the object created when new, the pending values written.
+    // Commits: the object created when new (a new site stopped), the pending values written.
     void setInfo();
     // The folder becomes an application with this isolation (pending AppIsolated and AppRoot).
     void appCreate2(int isolation);
 
 private:
+    void keepPending(const std::string& name, PropertyValue value);
+
     std::shared_ptr<platform::web_server::WebServer> server_;
     std::string path_;
+    ObjectClass class_;
     bool created_;
     std::vector<std::pair<std::string, PropertyValue>> pending_;
 };
@@ -52,16 +60,18 @@ public:
     void deleteSite(int number);         // NotFound when missing; committed at once
     std::optional<AdminObject> folder(int site, std::string_view folderPath);
     AdminObject createFolder(int site, std::string_view folderPath);  // refuses unsafe folder paths
-    void deleteFolder(int site, std::string_view folderPath);
-    bool enableServiceExtension(std::string_view name);  // pending on the service
-    bool enableExtensionFile(std::string_view name);
+    void deleteFolder(int site, std::string_view folderPath);         // with the folders below it
+    void enableServiceExtension(std::string_view name);  // pending on the service
+    void enableExtensionFile(std::string_view name);
     void setInfo();  // commits the pending extensions
     std::optional<SiteState> status(int site);
+    // Each committed at once. Pause needs a started site, continue a started or paused one.
     void start(int site);
     void stop(int site);
     void pause(int site);
     void resume(int site);
     std::vector<int> sites();  // ascending
+    int firstFreeSiteNumber();
 
 private:
     std::shared_ptr<platform::web_server::WebServer> server_;
@@ -74,5 +84,14 @@ std::optional<std::string> automationText(const PropertyValue& value);
 // A text converted to a property's type: Integer a 32-bit decimal, Boolean "True"/"False" in any case
 // or a decimal integer (0 false), String as it is, StringList one element; ChangeRefused otherwise.
 PropertyValue fromAutomationText(PropertyType type, std::string_view text);
+
+// Runs `action`, swallowing every failure: the web server actions report nothing.
+template <class Action>
+void ignoringFailures(Action&& action) {
+    try {
+        action();
+    } catch (const std::exception&) {
+    }
+}
 
 }  // namespace script::web

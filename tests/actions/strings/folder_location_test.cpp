@@ -6,6 +6,7 @@
 #include "platform/windows_path.h"
 #include "script/executor/script_error.h"
 #include "tests/actions/strings/string_action_fixture.h"
+#include "tests/support/fake_web_server.h"
 
 namespace {
 
@@ -88,6 +89,13 @@ TEST_F(FolderLocation, WebRootFallsBackThroughTheVirtualRoots) {
     platform::registry::writeValue(Hive::LocalMachine, "SOFTWARE\\Microsoft\\InetStp", "PathWWWRoot",
                                    Value::expandString("C:\\inetpub\\wwwroot"));
     EXPECT_EQ(location(27), "C:\\inetpub\\wwwroot\\");
+}
+
+TEST_F(FolderLocation, WebRootIsTheFoundServersRootAndGoesWithIt) {
+    testsupport::FakeWebServer server(sandbox_);
+    EXPECT_EQ(location(27), "C:\\var\\www\\html\\");
+    sandbox_.setEnv("CORVANTA_WEB_SERVER", "");
+    EXPECT_EQ(location(27), "") << "the record of a server no longer found is taken back";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "script/executor/script_error.h"
 #include "script/web_server_info.h"
 #include "tests/actions/strings/string_action_fixture.h"
+#include "tests/support/fake_web_server.h"
 #include "tests/support/pe_image.h"
 
 namespace {
@@ -127,6 +128,15 @@ TEST_F(SystemSettings, WebServerCodesAskTheInstalledWebServer) {
     expectSettings({{53, "FALSE"}, {54, "TRUE"}, {55, "TRUE"}, {58, "TRUE"}, {59, "IUSR_TEST"}}, "version 5.1");
     script::setWebServerInfo(std::make_shared<FakeWebServer>(std::nullopt));
     EXPECT_THROW(setting(53), script::ScriptError);
+}
+
+TEST_F(SystemSettings, WebServerCodesFollowTheServerFoundOnTheMachine) {
+    expectSettings({{53, "FALSE"}, {58, "FALSE"}, {59, ""}}, "no web server");
+    testsupport::FakeWebServer server(sandbox_);
+    expectSettings({{53, "TRUE"}, {54, "TRUE"}, {58, "TRUE"}, {59, testsupport::FakeWebServer::workerAccount}},
+                   "stand-in server");
+    sandbox_.setEnv("CORVANTA_WEB_SERVER", "");
+    expectSettings({{53, "FALSE"}, {59, ""}}, "server gone");
 }
 
 TEST_F(SystemSettings, AccountFactsAndCodesWithoutAProperty) {

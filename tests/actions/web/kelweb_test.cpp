@@ -1,0 +1,55 @@
+// kelweb lists what the actions put into the metabase and prints the server files they render.
+#include <gtest/gtest.h>
+
+#include "platform/child_process.h"
+#include "tests/actions/web/web_actions_fixture.h"
+
+namespace webtest {
+namespace {
+
+struct KelwebRun {
+    int exitCode;
+    std::string output, error;
+};
+
+KelwebRun kelweb(const std::vector<std::string>& arguments) {
+    const platform::ProgramResult result = platform::runProgram(KELWEB_PROGRAM, arguments);
+    return {result.exit.exitCode, result.standardOutput, result.standardError};
+}
+
+TEST_F(WebActions, KelwebListsSitesShowsWhereValuesComeFromAndRendersTheServerFile) {
+    createSite({.description = "Shop", .port = "8080"});
+    createFolder({.folder = "docs", .path = "C:\\files", .mime = ".abc=text/plain"});
+    control(1, "0");
+
+    const KelwebRun sites = kelweb({"sites"});
+    EXPECT_EQ(sites.exitCode, 0) << sites.error;
+    EXPECT_EQ(sites.output, "1\tstarted\t\"Shop\"\t:8080:\n");
+
+    const KelwebRun site = kelweb({"show", "1"});
+    EXPECT_NE(site.output.find("ServerBindings StringList (own)\n  [0] :8080:\n"), std::string::npos) << site.output;
+    EXPECT_NE(site.output.find("AnonymousUserName String \"" + std::string(testsupport::FakeWebServer::workerAccount) +
+                               "\" (inherited from w3svc)"),
+              std::string::npos)
+        << site.output;
+    const KelwebRun folder = kelweb({"show", "1", "docs"});
+    EXPECT_NE(folder.output.find("MimeMap MimeList (own)\n  [0] .abc=text/plain\n"), std::string::npos) << folder.output;
+
+    const KelwebRun render = kelweb({"render", "1"});
+    EXPECT_EQ(render.exitCode, 0) << render.error;
+    EXPECT_EQ(render.output, server_.siteFile(1).value_or("no file"));
+}
+
+TEST_F(WebActions, KelwebRefusesBadArgumentsAndMissingObjects) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+    };
+    const Case cases[] = {{{}, 2}, {{"frobnicate"}, 2}, {{"show"}, 2}, {{"show", "x"}, 2},
+                          {{"show", "7"}, 1}, {{"--store"}, 2}, {{"--help"}, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(kelweb(c.arguments).exitCode, c.exitCode) << ::testing::PrintToString(c.arguments);
+}
+
+}  // namespace
+}  // namespace webtest
