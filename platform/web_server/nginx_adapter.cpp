@@ -1,8 +1,9 @@
 #include "platform/web_server/nginx_adapter.h"
 
 #include <filesystem>
+#include <charconv>
 #include <fstream>
-#include <regex>
+#include <set>
 
 #include "platform/child_process.h"
 #include "platform/file_replace.h"
@@ -14,10 +15,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The adapter writes and removes only files of this name in the site folder.
+// The adapter writes and removes only files named as siteFileName names them, whatever number
+// an older version wrote.
 bool isSiteFileName(const std::string& name) {
-    static const std::regex pattern("corvanta-site-[0-9]+\\.conf");
-    return std::regex_match(name, pattern);
+    constexpr std::string_view prefix = "corvanta-site-";
+    if (!name.starts_with(prefix)) return false;
+    int site = 0;
+    const char* first = name.data() + prefix.size();
+    const auto [end, error] = std::from_chars(first, name.data() + name.size(), site);
+    return error == std::errc() && end != first && siteFileName(site) == name;
 }
 
 std::optional<std::string> fileText(const fs::path& path) {
@@ -98,8 +104,14 @@ std::unique_ptr<ServerAdapter> makeNginxAdapter(const ServerSetup& setup) { retu
 std::map<int, std::string> renderStartedSites(const MetabaseStore::View& view, const ServerSetup& setup) {
     const MimeTypes base = readMimeTypes(setup.mimeTypesFile);
     std::map<int, std::string> files;
-    for (const int site : view.siteNumbers())
-        if (const auto configuration = siteConfiguration(view, site)) files[site] = renderSite(*configuration, base);
+    std::set<std::string> defaultServers;  // addresses taken by a lower-numbered site
+    for (const int site : view.siteNumbers()) {
+        auto configuration = siteConfiguration(view, site);
+        if (!configuration) continue;
+        configuration->defaultServerElsewhere = defaultServers;
+        defaultServers.merge(catchAllAddresses(*configuration));
+        files[site] = renderSite(*configuration, base);
+    }
     return files;
 }
 

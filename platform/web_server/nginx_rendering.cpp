@@ -63,9 +63,20 @@ std::string trimmed(std::string_view text) {
     return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
 }
 
+// A name that reaches the file without a property of its own (a folder name, a native path) is
+// checked like the property values (ChangeRefused).
+void requireSafe(std::string_view what, const std::string& text) {
+    if (const auto character = unsafeCharacter(text))
+        throw ChangeRefused("The web server cannot serve " + std::string(what) + " \"" + text + "\": it contains " +
+                            (character->front() >= 0x20 && character->front() != 0x7F ? "'" + *character + "'"
+                                                                                       : std::string("a control character")));
+}
+
 std::string nativeOrEmpty(const std::string& windowsPath) {
     if (windowsPath.empty()) return {};
-    return toNativePath(windowsPath).value_or("");
+    std::string native = toNativePath(windowsPath).value_or("");
+    requireSafe("the folder", native);
+    return native;
 }
 
 // The effective value; one that reaches the file is checked again here, so that a value that
@@ -81,10 +92,9 @@ T valueOf(const MetabaseStore::View& view, const std::string& path, std::string_
 
 FolderConfiguration folderConfiguration(const MetabaseStore::View& view, int site, const std::string& folder) {
     const std::string path = folderPath(site, folder);
+    requireSafe("the virtual folder", folder);
     FolderConfiguration configuration;
-    std::string url = folder;
-    std::replace(url.begin(), url.end(), '\\', '/');
-    configuration.urlPath = url.empty() ? "/" : "/" + url + "/";
+    configuration.urlPath = folder.empty() ? "/" : "/" + folder + "/";
     configuration.nativePath = nativeOrEmpty(valueOf<std::string>(view, path, "Path"));
     while (configuration.nativePath.size() > 1 && configuration.nativePath.back() == '/') configuration.nativePath.pop_back();
     configuration.read = valueOf<bool>(view, path, "AccessRead");
@@ -158,7 +168,7 @@ std::string renderFolderSettings(const FolderConfiguration& folder, const MimeTy
 }  // namespace
 
 std::optional<SiteConfiguration> siteConfiguration(const MetabaseStore::View& view, int site) {
-    if (view.state(site) != SiteState::Started) return std::nullopt;
+    if (site < 1 || view.state(site) != SiteState::Started) return std::nullopt;
     const std::string path = sitePath(site);
     SiteConfiguration configuration;
     configuration.number = site;
@@ -197,19 +207,36 @@ MimeTypes readMimeTypes(const std::string& nativeFile) {
     return types;
 }
 
+std::set<std::string> catchAllAddresses(const SiteConfiguration& site) {
+    std::set<std::string> addresses;
+    for (const auto& bindingText : site.bindings)
+        if (const auto binding = parseBinding(bindingText); binding && binding->host.empty())
+            addresses.insert(listenAddress(*binding));
+    return addresses;
+}
+
 std::string renderSite(const SiteConfiguration& site, const MimeTypes& base) {
     const std::string number = std::to_string(site.number);
     const std::string zone = "corvanta_site_" + number;
+    // nginx takes 1..65535; a larger limit is no limit. The key is one constant for the whole site
+    // (nginx does not count requests whose key is empty, as $server_name is for a site without host).
+    const bool limited = site.maxConnections >= 1 && site.maxConnections <= 65535;
     std::string text = "# written by the Corvanta web server adapter: site " + number + " (do not edit)\n";
-    if (site.maxConnections > 0) text += "limit_conn_zone $server_name zone=" + zone + ":1m;\n";
+    if (limited) text += "limit_conn_zone " + quoted("corvanta-site-" + number) + " zone=" + zone + ":1m;\n";
     text += "server {\n";
 
+    // A binding without host header answers every name no other site claims: nginx's default server
+    // for that address, unless a lower-numbered site already is.
+    std::set<std::string> defaults = catchAllAddresses(site);
+    for (const auto& address : site.defaultServerElsewhere) defaults.erase(address);
     std::set<std::string> listens;
     std::vector<std::string> hosts;
     for (const auto& bindingText : site.bindings) {
         const auto binding = parseBinding(bindingText);
         if (!binding) continue;
-        if (listens.insert(listenAddress(*binding)).second) text += "    listen " + quoted(listenAddress(*binding)) + ";\n";
+        const std::string address = listenAddress(*binding);
+        if (listens.insert(address).second)
+            text += "    listen " + quoted(address) + (defaults.count(address) ? " default_server" : "") + ";\n";
         if (std::find(hosts.begin(), hosts.end(), binding->host) == hosts.end()) hosts.push_back(binding->host);
     }
     for (const auto& bindingText : site.secureBindings)
@@ -222,7 +249,7 @@ std::string renderSite(const SiteConfiguration& site, const MimeTypes& base) {
     if (!site.keepAlive) text += "    keepalive_timeout 0;\n";
     else if (site.connectionTimeout > 0) text += "    keepalive_timeout " + std::to_string(site.connectionTimeout) + ";\n";
     if (!site.log) text += "    access_log off;\n";
-    if (site.maxConnections > 0) text += "    limit_conn " + zone + " " + std::to_string(site.maxConnections) + ";\n";
+    if (limited) text += "    limit_conn " + zone + " " + std::to_string(site.maxConnections) + ";\n";
 
     const bool hasRoot = !site.folders.empty() && site.folders.front().urlPath == "/";
     if (!hasRoot) text += "    location / {\n        return 404;\n    }\n";

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,9 +27,11 @@ struct SiteConfiguration {
     bool log = true;
     int maxConnections = -1;
     std::vector<FolderConfiguration> folders;  // Root first, then by path
+    // Listen addresses whose default server is a lower-numbered started site.
+    std::set<std::string> defaultServerElsewhere;
 };
 
-// Nothing for a site that is not started or has no binding with a port. ChangeRefused when a value
+// Nothing for a site numbered below 1, one that is not started or one that has no binding with a port. ChangeRefused when a value
 // that reaches the file is unsafe.
 std::optional<SiteConfiguration> siteConfiguration(const MetabaseStore::View& view, int site);
 
@@ -36,6 +39,8 @@ using MimeTypes = std::vector<std::pair<std::string, std::vector<std::string>>>;
 // An nginx "types { ... }" file; empty when it cannot be read.
 MimeTypes readMimeTypes(const std::string& nativeFile);
 
+// The listen addresses of the bindings without host header.
+std::set<std::string> catchAllAddresses(const SiteConfiguration& site);
 std::string renderSite(const SiteConfiguration& site, const MimeTypes& base);
 std::string siteFileName(int site);  // "corvanta-site-3.conf"
 

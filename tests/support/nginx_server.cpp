@@ -121,6 +121,30 @@ std::optional<NginxServer::Response> NginxServer::get(int port, const std::strin
     return Response{result->status, result->body};
 }
 
+NginxServer::HeldRequest::HeldRequest(int port, const std::string& path) {
+    client_ = std::thread([this, port, path, released = release_.get_future()] {
+        httplib::Client client("127.0.0.1", port);
+        bool first = true;
+        client.Get(path, [&](const char*, std::size_t) {
+            if (first) {
+                first = false;
+                receiving_.set_value();
+                released.wait();
+            }
+            return false;  // stop reading: the client closes the connection
+        });
+    });
+}
+
+NginxServer::HeldRequest::~HeldRequest() {
+    release_.set_value();
+    client_.join();
+}
+
+bool NginxServer::HeldRequest::receiving() {
+    return receivingFuture_.wait_for(patience) == std::future_status::ready;
+}
+
 bool NginxServer::waitFor(const std::function<bool()>& condition) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     while (!condition()) {

@@ -1,8 +1,10 @@
 #pragma once
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace platform {
 class ChildProcess;
@@ -45,6 +47,21 @@ public:
     // GET http://127.0.0.1:<port><path>, with the Host header when one is given; nothing when the
     // connection is refused.
     static std::optional<Response> get(int port, const std::string& path, const std::string& host = "");
+    // GET http://127.0.0.1:<port><path> that stops reading once the first bytes of the body are
+    // in, so the server keeps the request open until the object is destroyed.
+    class HeldRequest {
+    public:
+        HeldRequest(int port, const std::string& path);
+        ~HeldRequest();
+        // Waits for the first bytes (at most five seconds); false when none came.
+        bool receiving();
+
+    private:
+        std::promise<void> receiving_, release_;
+        std::future<void> receivingFuture_ = receiving_.get_future();
+        std::thread client_;
+    };
+
     // Reloads finish after the reload command returns: waits up to five seconds for `condition`.
     static bool waitFor(const std::function<bool()>& condition);
 

@@ -27,8 +27,8 @@ protected:
         ASSERT_TRUE(server);
     }
 
-    void startSite() {
-        server->commit([this](MetabaseStore::Change& change) {
+    void startSite(void (*more)(MetabaseStore::Change&) = nullptr) {
+        server->commit([this, more](MetabaseStore::Change& change) {
             change.createObject(sitePath(1), ObjectClass::WebServer);
             change.setValue(sitePath(1), "ServerBindings", std::vector<std::string>{"127.0.0.1:" + std::to_string(port) + ":"});
             change.createObject(folderPath(1, ""), ObjectClass::WebVirtualDir);
@@ -36,6 +36,7 @@ protected:
             change.createObject(folderPath(1, "docs"), ObjectClass::WebVirtualDir);
             change.setValue(folderPath(1, "docs"), "Path", std::string("C:\\files"));
             change.setValue(folderPath(1, "docs"), "EnableDirBrowsing", true);
+            if (more) more(change);
             change.setState(1, SiteState::Started);
         });
     }
@@ -94,6 +95,33 @@ TEST_F(RealNginx, ABindingTheServerRefusesLeavesItServingAsBefore) {
     }
 }
 
+// The limit is in place from the site's first start: no older worker serves the port without it.
+TEST_F(RealNginx, MaxConnectionsRefusesARequestBeyondTheLimit) {
+    std::filesystem::resize_file(sandbox.writeFile(sandbox.root() + "/www/big.bin", ""), 256 << 20);
+    startSite([](MetabaseStore::Change& change) { change.setValue(sitePath(1), "MaxConnections", std::int32_t(1)); });
+    ASSERT_TRUE(NginxServer::waitFor([&] { return answers("/", "the index page"); })) << nginx->errorLog();
+    {
+        NginxServer::HeldRequest download(port, "/big.bin");
+        ASSERT_TRUE(download.receiving()) << nginx->errorLog();
+        const auto second = NginxServer::get(port, "/");
+        ASSERT_TRUE(second);
+        EXPECT_EQ(second->status, 503);
+    }
+    EXPECT_TRUE(NginxServer::waitFor([&] { return answers("/", "the index page"); })) << "the held request ended";
+}
+
+// Without host header the site is the port's default server; nginx refuses a second one, so the
+// start is refused instead of the site hiding behind another default server.
+TEST_F(RealNginx, AnotherDefaultServerOnThePortRefusesTheStart) {
+    sandbox.writeFile(nginx->siteFolder() + "/other.conf", "server {\n    listen 127.0.0.1:" + std::to_string(port) +
+                                                              " default_server;\n    return 200 \"other\";\n}\n");
+    ASSERT_TRUE(nginx->configurationValid()) << "the other server alone is valid";
+    EXPECT_THROW(startSite(), ChangeRefused);
+    EXPECT_FALSE(std::filesystem::exists(nginx->siteFolder() + "/" + siteFileName(1)));
+    server->read([](const MetabaseStore::View& view) { EXPECT_FALSE(view.exists(sitePath(1))); });
+    EXPECT_TRUE(nginx->configurationValid());
+}
+
 // Every directive the rendering can write, checked by nginx itself.
 TEST_F(RealNginx, TheServerAcceptsEveryRenderedSetting) {
     SiteConfiguration site;
@@ -102,7 +130,6 @@ TEST_F(RealNginx, TheServerAcceptsEveryRenderedSetting) {
     site.secureBindings = {":443:"};
     site.keepAlive = false;
     site.log = false;
-    site.maxConnections = 5;
     FolderConfiguration root;
     root.urlPath = "/";
     root.nativePath = sandbox.root() + "/www";
@@ -120,9 +147,12 @@ TEST_F(RealNginx, TheServerAcceptsEveryRenderedSetting) {
     site.folders = {root, locked};
 
     const std::string serverFolder = std::filesystem::path(nginx->configFile()).parent_path().string();
-    const std::string text = renderSite(site, readMimeTypes(serverFolder + "/mime.types"));
-    sandbox.writeFile(nginx->siteFolder() + "/" + siteFileName(7), text);
-    EXPECT_TRUE(nginx->configurationValid()) << text;
+    for (const int maxConnections : {1, 65535, 65536, 1000000}) {
+        site.maxConnections = maxConnections;
+        const std::string text = renderSite(site, readMimeTypes(serverFolder + "/mime.types"));
+        sandbox.writeFile(nginx->siteFolder() + "/" + siteFileName(7), text);
+        EXPECT_TRUE(nginx->configurationValid()) << text;
+    }
 }
 
 }  // namespace

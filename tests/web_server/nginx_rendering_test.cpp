@@ -32,14 +32,40 @@ TEST(NginxRendering, BindingsBecomeListenLinesAndServerNames) {
     configuration.secureBindings = {":443:"};
     const std::string text = renderSite(configuration, {});
 
-    EXPECT_TRUE(contains(text, "    listen \"8080\";\n"));
+    // Without host header the site is the address's default server, so that nginx refuses another.
+    EXPECT_TRUE(contains(text, "    listen \"8080\" default_server;\n"));
     EXPECT_TRUE(contains(text, "    listen \"127.0.0.1:81\";\n"));
-    EXPECT_TRUE(contains(text, "    listen \"[::1]:82\";\n"));
+    EXPECT_TRUE(contains(text, "    listen \"[::1]:82\" default_server;\n"));
     EXPECT_EQ(text.find("listen \"8080\""), text.rfind("listen \"8080\"")) << "the same address twice";
     EXPECT_FALSE(contains(text, "10.0.0.9")) << "a binding without port is left out";
     EXPECT_TRUE(contains(text, "    server_name \"\" \"h.example\";\n"));
     EXPECT_TRUE(contains(text, "# secure binding 443 (not served"));
     EXPECT_FALSE(contains(text, "listen \"443\""));
+
+    // A lower-numbered site is the default server of 8080 already.
+    configuration.defaultServerElsewhere = {"8080"};
+    const std::string second = renderSite(configuration, {});
+    EXPECT_TRUE(contains(second, "    listen \"8080\";\n")) << second;
+    EXPECT_TRUE(contains(second, "    listen \"[::1]:82\" default_server;\n")) << second;
+}
+
+// nginx takes limits of 1..65535 only; larger ones are no limit. The zone's key is a constant, as
+// nginx does not count a request whose key is empty.
+TEST(NginxRendering, MaxConnectionsWithinWhatNginxTakes) {
+    const std::vector<std::pair<int, bool>> cases = {{-1, false}, {0, false},      {1, true},
+                                                     {65535, true}, {65536, false}, {1000000, false}};
+    for (const auto& [maxConnections, limited] : cases) {
+        auto configuration = site({":80:"});
+        configuration.maxConnections = maxConnections;
+        const std::string text = renderSite(configuration, {});
+        EXPECT_EQ(contains(text, "limit_conn_zone \"corvanta-site-3\" zone=corvanta_site_3:1m;\nserver {"), limited)
+            << maxConnections << "\n" << text;
+        EXPECT_EQ(contains(text, "    limit_conn corvanta_site_3 " + std::to_string(maxConnections) + ";\n"), limited)
+            << maxConnections << "\n" << text;
+        if (!limited) {
+            EXPECT_FALSE(contains(text, "limit_conn")) << maxConnections;
+        }
+    }
 }
 
 TEST(NginxRendering, SiteSettings) {
@@ -51,11 +77,9 @@ TEST(NginxRendering, SiteSettings) {
         std::vector<std::string> present, absent;
     };
     const std::vector<Case> cases = {
-        {-1, true, 120, true, {"keepalive_timeout 120;"}, {"limit_conn", "access_log off"}},
-        {0, true, 0, true, {}, {"limit_conn", "keepalive_timeout"}},
-        {5, false, 120, false,
-         {"limit_conn_zone $server_name zone=corvanta_site_3:1m;\nserver {", "    limit_conn corvanta_site_3 5;",
-          "keepalive_timeout 0;", "    access_log off;"},
+        {-1, true, 120, true, {"keepalive_timeout 120;"}, {"access_log off"}},
+        {0, true, 0, true, {}, {"keepalive_timeout"}},
+        {5, false, 120, false, {"keepalive_timeout 0;", "    access_log off;"},
          {"keepalive_timeout 120"}},
     };
     for (const auto& c : cases) {

@@ -53,7 +53,7 @@ TEST_F(WebServerCommit, AStoppedSiteRunsNoServer) {
 TEST_F(WebServerCommit, StartingWritesTheFileValidatesThenReloads) {
     server->commit([](MetabaseStore::Change& change) { addSite(change, 1, 8080, true); });
     ASSERT_TRUE(fake.siteFile(1));
-    EXPECT_NE(fake.siteFile(1)->find("listen \"8080\";"), std::string::npos);
+    EXPECT_NE(fake.siteFile(1)->find("listen \"8080\" default_server;"), std::string::npos);
     EXPECT_EQ(fake.calls(), (std::vector<std::string>{validateCall(), reloadCall()}));
 
     // A change that alters no file runs nothing.
@@ -105,11 +105,65 @@ TEST_F(WebServerCommit, AFailedReloadStillCommits) {
 TEST_F(WebServerCommit, AnUnsafeValueInTheStoreIsNotRendered) {
     server->commit([](MetabaseStore::Change& change) { addSite(change, 1, 8080, true); });
     const std::string before = fake.siteFile(1).value();
-    EXPECT_THROW(server->commit([](MetabaseStore::Change& change) {
-        change.setValue(sitePath(1), "ServerBindings", std::vector<std::string>{":8080:x;}server{"});
-    }),
-                 ChangeRefused);
-    EXPECT_EQ(fake.siteFile(1), before);
+    const std::vector<std::pair<std::string, void (*)(MetabaseStore::Change&)>> cases = {
+        {"host header",
+         [](MetabaseStore::Change& change) {
+             change.setValue(sitePath(1), "ServerBindings", std::vector<std::string>{":8080:x;}server{"});
+         }},
+        {"folder name",
+         [](MetabaseStore::Change& change) {
+             change.createObject(folderPath(1, "a$b"), ObjectClass::WebVirtualDir);
+             change.setValue(folderPath(1, "a$b"), "Path", std::string("C:\\www"));
+         }},
+    };
+    for (const auto& [name, edit] : cases) {
+        EXPECT_THROW(server->commit(edit), ChangeRefused) << name;
+        EXPECT_EQ(fake.siteFile(1), before) << name;
+    }
+}
+
+TEST_F(WebServerCommit, ANativePathTheServerWouldReadAsSyntaxIsNotRendered) {
+    // A safe Windows path under a drive folder whose native name holds '$'.
+    sandbox.setEnv("CORVANTA_ROOT", sandbox.folder() + "/drive$x");
+    server = WebServer::open();
+    ASSERT_TRUE(server);
+    try {
+        server->commit([](MetabaseStore::Change& change) { addSite(change, 1, 8080, true); });
+        ADD_FAILURE() << "the site was rendered";
+    } catch (const ChangeRefused& refused) {
+        EXPECT_NE(std::string(refused.what()).find("drive$x/www\": it contains '$'"), std::string::npos) << refused.what();
+    }
+    EXPECT_FALSE(fake.siteFile(1));
+}
+
+TEST_F(WebServerCommit, OnlyTheLowestStartedSiteIsTheDefaultServerOfAnAddress) {
+    server->commit([](MetabaseStore::Change& change) {
+        addSite(change, 1, 8080, false);
+        addSite(change, 2, 8080, true);
+        addSite(change, 3, 8080, true);
+    });
+    EXPECT_NE(fake.siteFile(2).value().find("listen \"8080\" default_server;"), std::string::npos);
+    EXPECT_NE(fake.siteFile(3).value().find("listen \"8080\";"), std::string::npos);
+
+    server->commit([](MetabaseStore::Change& change) { change.setState(1, SiteState::Started); });
+    EXPECT_NE(fake.siteFile(1).value().find("listen \"8080\" default_server;"), std::string::npos);
+    EXPECT_NE(fake.siteFile(2).value().find("listen \"8080\";"), std::string::npos);
+}
+
+// Site numbers start at 1; a file an older version wrote for another number is still the adapter's.
+TEST_F(WebServerCommit, NoFileForASiteBelowOneAndStaleOnesAreRemoved) {
+    sandbox.writeFile(fake.siteFolder() + "/corvanta-site--3.conf", "# stale\n");
+    sandbox.writeFile(fake.siteFolder() + "/corvanta-site-0.conf", "# stale\n");
+    sandbox.writeFile(fake.siteFolder() + "/corvanta-site-03.conf", "# someone else's\n");
+    server->commit([](MetabaseStore::Change& change) {
+        addSite(change, -3, 8083, true);
+        addSite(change, 0, 8084, true);
+        addSite(change, 1, 8080, true);
+    });
+    EXPECT_TRUE(fake.siteFile(1));
+    EXPECT_FALSE(fake.siteFile(-3));
+    EXPECT_FALSE(fake.siteFile(0));
+    EXPECT_TRUE(std::filesystem::exists(fake.siteFolder() + "/corvanta-site-03.conf"));
 }
 
 TEST_F(WebServerCommit, TwoWritersNeverInterleave) {
