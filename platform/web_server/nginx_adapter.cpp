@@ -15,8 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The adapter writes and removes only files named as siteFileName names them, whatever number
-// an older version wrote.
+// The adapter writes and removes only files named as siteFileName names them, for any number,
+// so a file left for a number no longer rendered is removed too.
 bool isSiteFileName(const std::string& name) {
     constexpr std::string_view prefix = "corvanta-site-";
     if (!name.starts_with(prefix)) return false;
