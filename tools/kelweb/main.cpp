@@ -26,7 +26,8 @@ constexpr const char* usage = R"(Usage:
                                                  each comes from; "show service" for the web service
   kelweb render [<site>]                         the server files of the started sites as they are
                                                  written (each after a "# <file name>" line), or
-                                                 the one file of a started site
+                                                 the one file of a started site (status 1
+                                                 for a site that is missing or not started)
   kelweb apply                                   renders, validates and reloads the server configuration
   kelweb --help
 --store names another metabase file (default: the machine's). render and apply need a web server.
@@ -58,11 +59,18 @@ void render(const std::vector<std::string>& arguments) {
     const std::optional<int> only = arguments.size() == 2 ? std::optional(siteArgument(arguments[1])) : std::nullopt;
     const auto server = openServer();
     server->read([&](const MetabaseStore::View& view) {
-        for (const auto& [site, text] : renderStartedSites(view, server->setup())) {
-            if (only && site != *only) continue;
-            if (!only) std::cout << "# " << siteFileName(site) << '\n';
-            std::cout << text;
+        const auto files = renderStartedSites(view, server->setup());
+        if (only) {
+            const auto file = files.find(*only);
+            if (file != files.end()) {
+                std::cout << file->second;
+                return;
+            }
+            const std::string site = "site " + std::to_string(*only);
+            if (!view.state(*only)) throw NotFound("There is no " + site);
+            throw MetabaseError("The " + site + " is not started, so it has no server file");
         }
+        for (const auto& [site, text] : files) std::cout << "# " << siteFileName(site) << '\n' << text;
     });
 }
 

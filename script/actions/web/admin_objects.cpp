@@ -41,6 +41,22 @@ const PropertySpec& propertyOf(std::string_view name, ObjectClass objectClass) {
     return *spec;
 }
 
+// A folder path as its object path holds it: without leading and trailing "/", each part a name.
+// Nothing for an empty part, "." or "..": the server could never match a request to such a folder.
+// Only slashes, like the empty text, name the root folder.
+std::optional<std::string> normalisedFolderPath(std::string_view folder) {
+    const auto first = folder.find_first_not_of('/');
+    if (first == std::string_view::npos) return std::string();
+    folder = folder.substr(first, folder.find_last_not_of('/') - first + 1);
+    for (std::size_t start = 0; start <= folder.size();) {
+        const std::size_t end = std::min(folder.find('/', start), folder.size());
+        const std::string_view part = folder.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return std::nullopt;
+        start = end + 1;
+    }
+    return std::string(folder);
+}
+
 }  // namespace
 
 AdminObject::AdminObject(std::shared_ptr<WebServer> server, std::string path, bool created)
@@ -100,6 +116,7 @@ std::optional<WebService> WebService::connect() {
 WebService::WebService(std::shared_ptr<WebServer> server) : server_(std::move(server)) {}
 
 std::optional<AdminObject> WebService::site(int number) {
+    if (number < 1) return std::nullopt;
     bool found = false;
     server_->read([&](const MetabaseStore::View& view) {
         found = view.classOf(sitePath(number)) == ObjectClass::WebServer;
@@ -108,27 +125,38 @@ std::optional<AdminObject> WebService::site(int number) {
     return AdminObject(server_, sitePath(number), false);
 }
 
-AdminObject WebService::createSite(int number) { return AdminObject(server_, sitePath(number), true); }
+AdminObject WebService::createSite(int number) {
+    if (number < 1) throw NotFound("Sites are numbered from 1; there is no site " + std::to_string(number));
+    return AdminObject(server_, sitePath(number), true);
+}
 
 void WebService::deleteSite(int number) {
     server_->commit([&](MetabaseStore::Change& change) { change.deleteSubtree(sitePath(number)); });
 }
 
 std::optional<AdminObject> WebService::folder(int site, std::string_view folder) {
+    const auto normalised = normalisedFolderPath(folder);
+    if (!normalised) return std::nullopt;
+    const std::string path = folderPath(site, *normalised);
     bool found = false;
-    server_->read([&](const MetabaseStore::View& view) { found = view.exists(folderPath(site, folder)); });
+    server_->read([&](const MetabaseStore::View& view) { found = view.exists(path); });
     if (!found) return std::nullopt;
-    return AdminObject(server_, folderPath(site, folder), false);
+    return AdminObject(server_, path, false);
 }
 
 AdminObject WebService::createFolder(int site, std::string_view folder) {
     if (const auto unsafe = unsafeCharacter(folder))
         throw ChangeRefused("The folder path \"" + std::string(folder) + "\" contains " + *unsafe);
-    return AdminObject(server_, folderPath(site, folder), true);
+    const auto normalised = normalisedFolderPath(folder);
+    if (!normalised)
+        throw ChangeRefused("The folder path \"" + std::string(folder) + "\" has an empty, \".\" or \"..\" part");
+    return AdminObject(server_, folderPath(site, *normalised), true);
 }
 
 void WebService::deleteFolder(int site, std::string_view folder) {
-    server_->commit([&](MetabaseStore::Change& change) { change.deleteSubtree(folderPath(site, folder)); });
+    const auto normalised = normalisedFolderPath(folder);
+    if (!normalised) throw NotFound("There is no folder \"" + std::string(folder) + "\"");
+    server_->commit([&](MetabaseStore::Change& change) { change.deleteSubtree(folderPath(site, *normalised)); });
 }
 
 void WebService::enableServiceExtension(std::string_view name) {
@@ -171,7 +199,7 @@ void WebService::resume(int site) {
     server_->commit([&](MetabaseStore::Change& change) {
         const auto state = change.state(site);
         if (state != SiteState::Paused && state != SiteState::Started)
-            throw ChangeRefused("Only a paused site can be continued");
+            throw ChangeRefused("Only a started or paused site can be continued");
         change.setState(site, SiteState::Started);
     });
 }

@@ -55,11 +55,14 @@ public:
     static std::optional<WebService> connect();
     explicit WebService(std::shared_ptr<platform::web_server::WebServer> server);
 
+    // Sites are numbered from 1: site() has nothing below 1 and createSite refuses it (NotFound).
     std::optional<AdminObject> site(int number);
     AdminObject createSite(int number);  // pending until its setInfo
     void deleteSite(int number);         // NotFound when missing; committed at once
+    // Folder paths lose leading and trailing "/"; one with an empty, "." or ".." part names no folder
+    // (createFolder refuses it, as it refuses unsafe characters).
     std::optional<AdminObject> folder(int site, std::string_view folderPath);
-    AdminObject createFolder(int site, std::string_view folderPath);  // refuses unsafe folder paths
+    AdminObject createFolder(int site, std::string_view folderPath);
     void deleteFolder(int site, std::string_view folderPath);         // with the folders below it
     void enableServiceExtension(std::string_view name);  // pending on the service
     void enableExtensionFile(std::string_view name);

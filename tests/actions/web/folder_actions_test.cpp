@@ -77,6 +77,27 @@ TEST_F(FolderActions, UnsafeValuesCreateNoFolder) {
     for (const std::string folder : {"a;b", "c", "d"}) EXPECT_FALSE(exists("w3svc/1/Root/" + folder)) << folder;
 }
 
+TEST_F(FolderActions, FolderPathsLoseOuterSlashesAndRefuseEmptyOrDotParts) {
+    struct Case {
+        std::string written;
+        Strings stored;  // the site's folders afterwards
+    };
+    const Case cases[] = {
+        {"/lead", {"lead"}}, {"trail/", {"trail"}}, {"//a/b//", {"a/b"}}, {"/", {""}}, {"a//b", {}},
+        {"x/../..", {}},     {"./x", {}},           {"y/.", {}},          {"..", {}},
+    };
+    int site = 1;
+    for (const Case& c : cases) {
+        createSite({});
+        createFolder({.folder = c.written, .site = std::to_string(++site)});
+        EXPECT_EQ(folders(site), c.stored) << c.written;
+    }
+    createFolder({.folder = "docs", .path = "C:\\docs"});
+    EXPECT_EQ(property(1, "/docs/", "Path"), "C:\\docs");
+    run("Delete Virtual Folder", {"1", "docs/"});
+    EXPECT_FALSE(exists("w3svc/1/Root/docs"));
+}
+
 TEST_F(FolderActions, AMissingSiteGetsNoFolder) {
     createFolder({.site = "2"});
     createFolder({.site = "two"});

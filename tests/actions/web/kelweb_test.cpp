@@ -41,14 +41,26 @@ TEST_F(WebActions, KelwebListsSitesShowsWhereValuesComeFromAndRendersTheServerFi
 }
 
 TEST_F(WebActions, KelwebRefusesBadArgumentsAndMissingObjects) {
+    createSite({});  // stopped
     struct Case {
         std::vector<std::string> arguments;
         int exitCode;
+        std::string message = "";
     };
-    const Case cases[] = {{{}, 2}, {{"frobnicate"}, 2}, {{"show"}, 2}, {{"show", "x"}, 2},
-                          {{"show", "7"}, 1}, {{"--store"}, 2}, {{"--help"}, 0}};
-    for (const Case& c : cases)
-        EXPECT_EQ(kelweb(c.arguments).exitCode, c.exitCode) << ::testing::PrintToString(c.arguments);
+    const Case cases[] = {{{}, 2},
+                          {{"frobnicate"}, 2},
+                          {{"show"}, 2},
+                          {{"show", "x"}, 2},
+                          {{"show", "7"}, 1},
+                          {{"--store"}, 2},
+                          {{"--help"}, 0},
+                          {{"render", "1"}, 1, "site 1 is not started"},
+                          {{"render", "2"}, 1, "no site 2"}};
+    for (const Case& c : cases) {
+        const KelwebRun result = kelweb(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << ::testing::PrintToString(c.arguments);
+        EXPECT_NE(result.error.find(c.message), std::string::npos) << result.error;
+    }
 }
 
 }  // namespace

@@ -70,6 +70,25 @@ TEST_F(WebActions, AnUnsafeBindingStopsTheActionBeforeAnythingIsWritten) {
     EXPECT_TRUE(extensions().empty()) << "the extensions come after the bindings";
 }
 
+TEST_F(WebActions, SiteNumbersBelowOneAreNoSites) {
+    for (const std::string number : {"0", "-3"}) {
+        createSite({.number = number, .asp = "TRUE"});
+        EXPECT_TRUE(sites().empty()) << number;
+    }
+    EXPECT_TRUE(extensions().empty()) << "the refusal comes before the extensions";
+
+    // A site 0 that came into the metabase some other way is not addressed either.
+    {
+        platform::web_server::MetabaseStore store(platform::web_server::MetabaseStore::defaultPath(), "");
+        auto change = store.change();
+        change->createObject("w3svc/0", platform::web_server::ObjectClass::WebServer);
+        change->commit();
+    }
+    run("Set IIS Property", {"TRUE", "", "0", "", "ServerComment", "Changed"});
+    EXPECT_FALSE(own("w3svc/0", "ServerComment"));
+    EXPECT_EQ(property(0, std::nullopt, "ServerComment"), "!ERROR!");
+}
+
 TEST_F(WebActions, ControlCodesStartStopPauseAndContinue) {
     struct Case {
         std::vector<std::string> codes;  // from a new (stopped) site

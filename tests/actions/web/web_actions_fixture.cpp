@@ -33,6 +33,12 @@ bool WebActionRunner::exists(const std::string& path) const {
     return found;
 }
 
+Strings WebActionRunner::folders(int site) const {
+    Strings result;
+    read([&](const auto& view) { result = view.folders(site); });
+    return result;
+}
+
 std::vector<std::pair<std::string, bool>> WebActionRunner::extensions() const {
     std::vector<std::pair<std::string, bool>> result;
     read([&](const auto& view) { result = view.serviceExtensions(); });

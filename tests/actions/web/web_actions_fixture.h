@@ -60,6 +60,7 @@ protected:
     std::optional<SiteState> state(int site) const;
     std::optional<PropertyValue> own(const std::string& path, const std::string& name) const;
     bool exists(const std::string& path) const;
+    Strings folders(int site) const;  // "" for Root, "a", "a/b"
     std::vector<std::pair<std::string, bool>> extensions() const;
     // "Get IIS Property" of a site (folder empty) or folder, into variable RESULT.
     std::string property(int site, const std::optional<std::string>& folder, const std::string& name);
