@@ -18,4 +18,18 @@ std::int32_t runProgramThread(ActionContext& command, std::function<std::int32_t
     return code;
 }
 
+std::int32_t startProgram(platform::ProgramStart request, bool wait, std::int32_t startFailure) {
+    constexpr std::int32_t stillRunning = 259;
+    // A program not waited for lives on its own, beyond the setup and without a zombie.
+    request.detached = !wait;
+    try {
+        platform::StartedProgram started = platform::StartedProgram::start(request);
+        if (!wait) return stillRunning;
+        started.waitFor();
+        return started.exitCode().value_or(startFailure);
+    } catch (const platform::ProgramStartError&) {
+        return startFailure;
+    }
+}
+
 }  // namespace script

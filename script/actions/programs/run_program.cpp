@@ -15,7 +15,6 @@
 namespace script {
 namespace {
 
-constexpr std::int32_t stillRunning = 259;
 constexpr std::int32_t fileNotFound = -9;
 constexpr std::int32_t cannotStart = -10;
 
@@ -78,18 +77,7 @@ void runRunProgram(ActionContext& command) {
     if (resolved.request) {
         platform::ProgramStart request = std::move(*resolved.request);
         request.streams = hidden ? platform::StandardStreams::null : platform::StandardStreams::inherit;
-        // A program not waited for lives on its own, beyond the setup and without a zombie.
-        request.detached = !wait;
-        code = runProgramThread(command, [&request, wait]() -> std::int32_t {
-            try {
-                platform::StartedProgram started = platform::StartedProgram::start(request);
-                if (!wait) return stillRunning;
-                started.waitFor();
-                return started.exitCode().value_or(cannotStart);
-            } catch (const platform::ProgramStartError&) {
-                return cannotStart;
-            }
-        });
+        code = runProgramThread(command, [&request, wait] { return startProgram(request, wait, cannotStart); });
     }
     command.setResult(result, std::to_string(code));
 }

@@ -16,7 +16,6 @@ namespace script {
 namespace {
 
 using platform::runAsCode::currentUserStartFailure;
-using platform::runAsCode::stillRunning;
 
 // The environment parameter: one NAME=VALUE entry a line ("$NEWLINE$" between entries); CR, LF and
 // NUL separate, empty lines are skipped. No entries: the program gets the usual environment.
@@ -34,15 +33,7 @@ int runAsCurrentUser(const platform::RunAsRequest& request, platform::StandardSt
     start.workingFolder = request.workingFolder;
     start.addedEnvironment = request.environment;
     start.streams = streams;
-    start.detached = !wait;
-    try {
-        platform::StartedProgram program = platform::StartedProgram::start(start);
-        if (!wait) return stillRunning;
-        program.waitFor();
-        return program.exitCode().value_or(stillRunning);
-    } catch (const platform::ProgramStartError&) {
-        return currentUserStartFailure;
-    }
+    return startProgram(start, wait, currentUserStartFailure);
 }
 
 // Show codes 0, 2, 3 and 4 show the program (normal, maximised, minimised); 1 and any other code
