@@ -57,7 +57,7 @@ void setWebServerInfo(std::shared_ptr<const WebServerInfo> info) {
 
 void synchroniseWebServerRecord() {
     try {
-        platform::web_server::synchroniseInstallationRecord(platform::web_server::locateWebServer());
+        platform::web_server::synchroniseInstallationRecordOnce(platform::web_server::locateWebServer());
     } catch (const std::exception&) {
         // The record is a courtesy to readers of the registry; the server works without it.
     }

@@ -195,11 +195,12 @@ public:
 
     void deleteSubtree(std::string_view path) override {
         translated([&] {
-            if (!objectId(path)) throw NotFound("no web server object " + std::string(path));
+            // A folder below a path never created itself (Root/docs without Root) goes with the path.
             Statement statement = writer().prepare(
                 "DELETE FROM objects WHERE path = ?1 OR lower(substr(path, 1, length(?1) + 1)) = lower(?1 || '/')");
             statement.bindText(1, path);
             statement.step();
+            if (writer().changedRows() == 0) throw NotFound("no web server object " + std::string(path));
         });
     }
 

@@ -30,23 +30,11 @@ bool sameValue(const std::optional<Value>& stored, const Value& wanted) {
     return stored && stored->type == wanted.type && stored->data == wanted.data;
 }
 
-// The record as the setup asks, once for each setup and machine store in this process.
-void synchroniseOnce(const std::optional<ServerSetup>& setup) {
-    static std::mutex mutex;
-    static std::optional<std::string> done;
-    std::string key = registry::machineStorePath() + "\n";
-    if (setup) key += setup->program + "\n" + setup->webRootWindows;
-    const std::lock_guard lock(mutex);
-    if (done == key) return;
-    synchroniseInstallationRecord(setup);
-    done = key;
-}
-
 }  // namespace
 
 std::unique_ptr<WebServer> WebServer::open() {
     auto setup = locateWebServer();
-    synchroniseOnce(setup);
+    synchroniseInstallationRecordOnce(setup);
     if (!setup) return nullptr;
     auto adapter = makeNginxAdapter(*setup);
     return std::make_unique<WebServer>(std::move(*setup), std::move(adapter), MetabaseStore::defaultPath());
@@ -121,6 +109,17 @@ void synchroniseInstallationRecord(const std::optional<ServerSetup>& setup) {
     } catch (const PlatformError&) {
         // A machine store this process may not write keeps the record as it is.
     }
+}
+
+void synchroniseInstallationRecordOnce(const std::optional<ServerSetup>& setup) {
+    static std::mutex mutex;
+    static std::optional<std::string> done;
+    std::string key = registry::machineStorePath() + "\n";
+    if (setup) key += setup->program + "\n" + setup->webRootWindows;
+    const std::lock_guard lock(mutex);
+    if (done == key) return;
+    synchroniseInstallationRecord(setup);
+    done = key;
 }
 
 }  // namespace platform::web_server

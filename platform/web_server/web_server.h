@@ -38,5 +38,7 @@ private:
 // HKLM\SOFTWARE\Microsoft\InetStp as the present server asks (version, web root, our marker), or our
 // values removed when there is none; a key someone else wrote is left alone; failures are ignored.
 void synchroniseInstallationRecord(const std::optional<ServerSetup>& setup);
+// The same, once for each server and machine store in this process.
+void synchroniseInstallationRecordOnce(const std::optional<ServerSetup>& setup);
 
 }  // namespace platform::web_server

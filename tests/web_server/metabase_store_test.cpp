@@ -112,6 +112,7 @@ TEST_F(MetabaseStoreTest, SitesFoldersAndSubtreesFollowTheirPaths) {
         }
         change.createObject(web::folderPath(1, "docs/Old"), ObjectClass::WebVirtualDir);
         change.createObject(web::folderPath(1, "docs"), ObjectClass::WebVirtualDir);
+        change.createObject(web::folderPath(10, "never/created"), ObjectClass::WebVirtualDir);
         change.setValue(web::folderPath(1, "docs"), "Path", std::string("C:\\files"));
         // Creating an object that exists keeps it and its values.
         change.createObject("W3SVC/1/ROOT/DOCS", ObjectClass::WebVirtualDir);
@@ -134,6 +135,8 @@ TEST_F(MetabaseStoreTest, SitesFoldersAndSubtreesFollowTheirPaths) {
     write([](MetabaseStore::Change& change) {
         change.deleteSubtree("w3svc/1");
         change.deleteSubtree("w3svc/2/root");
+        // A path that was never created itself still takes what lies below it.
+        change.deleteSubtree(web::folderPath(10, "never"));
         EXPECT_THROW(change.deleteSubtree("w3svc/1"), web::NotFound);
         EXPECT_THROW(change.setValue("w3svc/1", "ServerComment", std::string("x")), web::NotFound);
         EXPECT_THROW(change.setState(1, web::SiteState::Started), web::NotFound);
