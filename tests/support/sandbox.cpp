@@ -44,7 +44,8 @@ Sandbox::Sandbox() {
     setEnv("TMPDIR", temp_);
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_DATA_DIRS",
                              "XDG_CONFIG_DIRS", "CORVANTA_WINDOWS_VERSION", "CORVANTA_WEB_SERVER",
-                             "CORVANTA_WEB_SERVER_CONFIG", "CORVANTA_WEB_ROOT"})
+                             "CORVANTA_WEB_SERVER_CONFIG", "CORVANTA_WEB_ROOT", "CORVANTA_SAMBA_CONFIG",
+                             "CUPS_SERVER"})
         setEnv(name, std::nullopt);
     fs::create_directories(home());
     setEnv("HOME", home());
