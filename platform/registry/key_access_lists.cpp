@@ -56,9 +56,8 @@ void storeAccessList(Connection& connection, KeyId key, const AccessList& list) 
 }
 
 void inheritAccessList(Connection& connection, KeyId parent, const std::string& parentName, KeyId child) {
-    std::vector<security::AccessEntry> inherited;
-    for (const security::AccessEntry& entry : accessListOf(connection, parent, parentName).entries())
-        if (entry.inherited()) inherited.push_back(entry);
+    std::vector<security::AccessEntry> inherited = accessListOf(connection, parent, parentName).entries();
+    std::erase_if(inherited, [](const security::AccessEntry& entry) { return !entry.inherited(); });
     if (!inherited.empty()) storeAccessList(connection, child, AccessList::of(std::move(inherited)));
 }
 

@@ -93,8 +93,9 @@ void exportText(const std::vector<std::string>& arguments) {
 void printAccessList(const std::vector<std::string>& arguments) {
     expectArguments(arguments, 2, 2);
     kelreg::KeyArgument key = kelreg::parseKey(arguments[1]);
+    const std::vector<std::string> lines = registry::keyAccessList(key.hive, key.path).describe();
     std::cout << key.displayName << "\n";
-    for (const std::string& line : registry::keyAccessList(key.hive, key.path).describe())
+    for (const std::string& line : lines)
         std::cout << "    " << line << "\n";
 }
 
