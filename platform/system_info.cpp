@@ -48,15 +48,8 @@ std::optional<gid_t> groupId(const char* name) {
 
 // Whether the process holds any of the named Linux groups (effective or supplementary).
 bool holdsGroupNamed(std::initializer_list<const char*> names) {
-    int count = ::getgroups(0, nullptr);
-    if (count < 0) return false;
-    std::vector<gid_t> groups(static_cast<std::size_t>(count));
-    count = ::getgroups(count, groups.data());
-    if (count < 0) return false;
-    groups.resize(static_cast<std::size_t>(count));
-    groups.push_back(::getegid());
     for (const char* name : names)
-        if (auto id = groupId(name); id && std::find(groups.begin(), groups.end(), *id) != groups.end()) return true;
+        if (auto id = groupId(name); id && holdsGroup(*id)) return true;
     return false;
 }
 
@@ -113,6 +106,17 @@ std::optional<SystemVersion> parseVersion(std::string_view text) {
 }  // namespace
 
 bool isAdministrator() { return ::geteuid() == 0; }
+
+bool holdsGroup(unsigned groupId) {
+    if (::getegid() == groupId) return true;
+    int count = ::getgroups(0, nullptr);
+    if (count < 0) return false;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    count = ::getgroups(count, groups.data());
+    if (count < 0) return false;
+    groups.resize(static_cast<std::size_t>(count));
+    return std::find(groups.begin(), groups.end(), groupId) != groups.end();
+}
 
 bool isInGroup(int relativeId) {
     switch (relativeId) {

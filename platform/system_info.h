@@ -8,6 +8,9 @@ namespace platform {
 // Administrator means root (uid 0).
 bool isAdministrator();
 
+// Whether the process holds the Linux group, as its effective or a supplementary group.
+bool holdsGroup(unsigned groupId);
+
 // Membership in the built-in group S-1-5-32-<rid>: 544 Administrators (root), 545 Users
 // (everyone), 546 Guests and 547 Power Users (members of a Linux group "guests" / "power users"
 // or "powerusers").

@@ -34,6 +34,17 @@ KeyLocation locateKey(Hive hive, std::string_view keyPath) {
     return location;
 }
 
+RegistryError keyNotFound(const KeyLocation& key) {
+    return RegistryError(ErrorKind::NotFound, "Registry key not found: " + key.displayName);
+}
+
+std::string ancestorDisplayName(const KeyLocation& key, std::size_t depth) {
+    std::string name = key.rootName;
+    for (std::size_t index = 0; index < depth && index < key.components.size(); ++index)
+        name += "\\" + key.components[index];
+    return name;
+}
+
 void checkValueName(const KeyLocation& key, std::string_view valueName) {
     if (valueName.size() > maxValueNameLength)
         throw RegistryError(ErrorKind::InvalidArgument,

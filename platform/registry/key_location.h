@@ -24,6 +24,13 @@ std::vector<std::string> splitKeyPath(std::string_view keyPath);
 // longer than 255 characters or holding a NUL.
 KeyLocation locateKey(Hive hive, std::string_view keyPath);
 
+// The name of the key's ancestor `depth` names below the hive's root row, for messages
+// ("HKEY_LOCAL_MACHINE\SOFTWARE\Classes" for depth 2 of a HKEY_CLASSES_ROOT key).
+std::string ancestorDisplayName(const KeyLocation& key, std::size_t depth);
+
+// NotFound, "Registry key not found: <key>".
+RegistryError keyNotFound(const KeyLocation& key);
+
 // Throws InvalidArgument for a value name longer than 16383 characters or holding a NUL.
 void checkValueName(const KeyLocation& key, std::string_view valueName);
 

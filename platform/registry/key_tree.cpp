@@ -1,5 +1,7 @@
 #include "platform/registry/key_tree.h"
 
+#include "platform/registry/key_access_lists.h"
+
 namespace platform::registry::detail {
 namespace {
 
@@ -69,26 +71,40 @@ bool hasSchema(Connection& connection) {
 }
 
 void ensureSchema(Connection& connection) {
-    if (hasSchema(connection)) return;
-    connection.execute(createTables);
-    connection.execute(("PRAGMA user_version = " + std::to_string(schemaVersion)).c_str());
+    if (!hasSchema(connection)) {
+        connection.execute(createTables);
+        connection.execute(("PRAGMA user_version = " + std::to_string(schemaVersion)).c_str());
+    }
+    // Added beside the keys later; stores without it keep the same format version.
+    ensureAccessListTable(connection);
+}
+
+std::vector<KeyId> existingPath(Connection& connection, const KeyLocation& key) {
+    std::vector<KeyId> path;
+    std::optional<KeyId> id = findRoot(connection, key.rootName);
+    for (auto name = key.components.begin(); id; ++name) {
+        path.push_back(*id);
+        if (name == key.components.end()) break;
+        id = findChild(connection, *id, *name);
+    }
+    return path;
 }
 
 std::optional<KeyId> findKey(Connection& connection, const KeyLocation& key) {
-    std::optional<KeyId> id = findRoot(connection, key.rootName);
-    for (auto name = key.components.begin(); id && name != key.components.end(); ++name)
-        id = findChild(connection, *id, *name);
-    return id;
+    std::vector<KeyId> path = existingPath(connection, key);
+    if (path.size() != key.components.size() + 1) return std::nullopt;
+    return path.back();
 }
 
 KeyId createKey(Connection& connection, const KeyLocation& key) {
-    std::optional<KeyId> root = findRoot(connection, key.rootName);
-    KeyId id = root ? *root : insertKey(connection, std::nullopt, key.rootName);
-    for (const std::string& name : key.components) {
-        std::optional<KeyId> child = findChild(connection, id, name);
-        id = child ? *child : insertKey(connection, id, name);
+    std::vector<KeyId> path = existingPath(connection, key);
+    if (path.empty()) path.push_back(insertKey(connection, std::nullopt, key.rootName));
+    for (std::size_t depth = path.size() - 1; depth < key.components.size(); ++depth) {
+        const KeyId parent = path.back();
+        path.push_back(insertKey(connection, parent, key.components[depth]));
+        inheritAccessList(connection, parent, ancestorDisplayName(key, depth), path.back());
     }
-    return id;
+    return path.back();
 }
 
 void deleteKeyTree(Connection& connection, KeyId key) {

@@ -22,7 +22,11 @@ bool hasSchema(Connection& connection);
 void ensureSchema(Connection& connection);
 
 std::optional<KeyId> findKey(Connection& connection, const KeyLocation& key);
-KeyId createKey(Connection& connection, const KeyLocation& key);  // with all missing parents
+// The ids of the key's path as far as it exists: the hive's root row first, then one per existing
+// name below it; empty while the hive has no root row.
+std::vector<KeyId> existingPath(Connection& connection, const KeyLocation& key);
+// With all missing parents; each new key gets the inheritable entries of its parent's access list.
+KeyId createKey(Connection& connection, const KeyLocation& key);
 void deleteKeyTree(Connection& connection, KeyId key);             // the key, its subkeys, their values
 
 std::vector<std::string> subkeyNames(Connection& connection, KeyId key);  // ordered by name

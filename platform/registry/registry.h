@@ -82,14 +82,17 @@ std::string keyDisplayName(Hive hive, std::string_view keyPath);
 std::string machineStorePath();
 std::string userStorePath();
 
-// Reading. A missing store or key reads as missing, never as an error.
+// Reading. A missing store or key reads as missing, never as an error. A key's access list
+// (key_access.h) may refuse a process that is not root: then reading throws AccessDenied naming
+// the key.
 bool keyExists(Hive hive, std::string_view keyPath);
 std::optional<Value> readValue(Hive hive, std::string_view keyPath, std::string_view valueName);
 std::vector<std::string> subkeyNames(Hive hive, std::string_view keyPath);
 std::vector<std::string> valueNames(Hive hive, std::string_view keyPath);
 
-// Writing. Throws RegistryError: AccessDenied for the machine store of a non-root process,
-// NotFound when deleting what does not exist, StoreFailure when the database fails.
+// Writing. Throws RegistryError: AccessDenied for the machine store of a non-root process or when
+// a key's access list refuses a non-root process, NotFound when deleting what does not exist,
+// StoreFailure when the database fails.
 void createKey(Hive hive, std::string_view keyPath);  // with all missing parents
 // Creates the key with its missing parents; a DWord must hold 4 bytes and a QWord 8.
 void writeValue(Hive hive, std::string_view keyPath, std::string_view valueName, const Value& value);

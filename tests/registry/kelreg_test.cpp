@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/registry/key_access.h"
 #include "platform/registry/registry.h"
 #include "tests/registry/kelreg_runner.h"
 #include "tests/support/sandbox.h"
@@ -147,6 +148,8 @@ TEST_F(KelregTest, FailuresExitNonZeroWithAMessage) {
         {{"query", "HKCU\\Software\\Present", "W"}, 1,
          "kelreg: Registry value not found: HKEY_CURRENT_USER\\Software\\Present\\W\n"},
         {{"export", "HKLM\\Nothing"}, 1, "kelreg: Registry key not found: HKEY_LOCAL_MACHINE\\Nothing\n"},
+        {{"acl", "HKLM\\Nothing"}, 1, "kelreg: Registry key not found: HKEY_LOCAL_MACHINE\\Nothing\n"},
+        {{"acl"}, 2, "kelreg: wrong number of arguments for \"acl\""},
         {{"delete", "HKCU\\Software\\Missing"}, 1, "kelreg: Registry key not found: HKEY_CURRENT_USER\\Software\\Missing\n"},
         {{"delete", "HKCU\\Software\\Present", "W"}, 1,
          "kelreg: Registry value not found: HKEY_CURRENT_USER\\Software\\Present\\W\n"},
@@ -185,11 +188,28 @@ TEST_F(KelregTest, WritingAReadOnlyMachineStoreIsAccessDenied) {
     EXPECT_FALSE(fs::exists(reg::machineStorePath()));
 }
 
+TEST_F(KelregTest, AclPrintsTheKeysListOneEntryALine) {
+    namespace sec = platform::security;
+    EXPECT_EQ(ok({"acl", "HKCU"}), "HKEY_CURRENT_USER\n    no list (unrestricted)\n") << "a hive's root key always exists";
+    ok({"set", "HKCU\\Software\\Guarded", "V", "REG_SZ", "x"});
+    EXPECT_EQ(ok({"acl", "hkcu\\software\\guarded"}), "HKEY_CURRENT_USER\\software\\guarded\n    no list (unrestricted)\n");
+    reg::setKeyAccessList(reg::Hive::CurrentUser, "Software\\Guarded",
+                          sec::AccessList::of({{sec::everyone(), sec::masks::read, sec::inheritToFilesAndFolders},
+                                               {sec::currentUser(), sec::masks::full, 0}}));
+    EXPECT_EQ(ok({"acl", "HKEY_CURRENT_USER\\Software\\Guarded"}),
+              "HKEY_CURRENT_USER\\Software\\Guarded\n    Everyone: read (inherited)\n    " +
+                  sec::currentUser().displayName() + ": full\n");
+    reg::setKeyAccessList(reg::Hive::CurrentUser, "Software\\Guarded", sec::AccessList::denyingEverybody());
+    EXPECT_EQ(ok({"acl", "HKCU\\Software\\Guarded"}),
+              "HKEY_CURRENT_USER\\Software\\Guarded\n    empty list (nobody has access)\n");
+}
+
 TEST_F(KelregTest, HelpGoesToStandardOutput) {
     testsupport::ProgramRun run = kelreg({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out.rfind("Usage:", 0), 0u);
     EXPECT_NE(run.out.find("REG_MULTI_SZ"), std::string::npos);
+    EXPECT_NE(run.out.find("kelreg acl <KEY>"), std::string::npos);
 }
 
 }  // namespace

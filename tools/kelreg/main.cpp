@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/platform_error.h"
+#include "platform/registry/key_access.h"
 #include "platform/registry/registry.h"
 #include "tools/kelreg/arguments.h"
 #include "tools/kelreg/reg_export.h"
@@ -22,11 +23,15 @@ constexpr const char* usage = R"(Usage:
   kelreg set <KEY> <value name> <type> [<data>...] writes a value, creating the key
   kelreg delete <KEY> [<value name>]               deletes a value, or a key with all its subkeys
   kelreg export <KEY>                              prints a key and its subkeys as a .reg text
+  kelreg acl <KEY>                                 prints the key's access list, one entry a line
   kelreg --help
 
 KEY starts with a hive: HKEY_LOCAL_MACHINE (HKLM), HKEY_CURRENT_USER (HKCU), HKEY_CLASSES_ROOT
 (HKCR), HKEY_USERS (HKU) or HKEY_CURRENT_CONFIG (HKCC), followed by \ and the key path.
 A value name of "" or @ is the key's default value.
+acl prints one line per entry, "<account>: read" or "full", marked inherited when new subkeys
+get it too; a key without a list is open to everyone, an empty list lets nobody in. Lists restrict
+processes that are not root.
 Types and data:
   REG_SZ, REG_EXPAND_SZ   one text (none: the empty text)
   REG_DWORD, REG_QWORD    a decimal number, or hex with 0x
@@ -85,6 +90,15 @@ void exportText(const std::vector<std::string>& arguments) {
     std::cout << kelreg::exportKey(kelreg::parseKey(arguments[1]));
 }
 
+void printAccessList(const std::vector<std::string>& arguments) {
+    expectArguments(arguments, 2, 2);
+    kelreg::KeyArgument key = kelreg::parseKey(arguments[1]);
+    const std::vector<std::string> lines = registry::keyAccessList(key.hive, key.path).describe();
+    std::cout << key.displayName << "\n";
+    for (const std::string& line : lines)
+        std::cout << "    " << line << "\n";
+}
+
 int run(const std::vector<std::string>& arguments) {
     const std::string& command = arguments[0];
     if (command == "--help" || command == "-h" || command == "help") {
@@ -95,6 +109,7 @@ int run(const std::vector<std::string>& arguments) {
     else if (command == "set") set(arguments);
     else if (command == "delete") remove(arguments);
     else if (command == "export") exportText(arguments);
+    else if (command == "acl") printAccessList(arguments);
     else throw UsageError("unknown command \"" + command + "\"");
     std::cout.flush();
     if (!std::cout) throw platform::PlatformError("cannot write the output");
