@@ -12,26 +12,11 @@
 #include "platform/child_process.h"
 #include "tests/support/local_port.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/test_files.h"
 
 namespace securitytest {
-namespace {
-
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string textOf(const std::string& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::string outputOf(platform::ChildProcess& process) {
-    std::string output;
-    platform::OutputLine line;
-    while (process.readLine(line) == platform::ChildProcess::ReadResult::line) output += line.text + "\n";
-    return output;
-}
-
-}  // namespace
 
 std::optional<std::string> CupsTestServer::program() {
     if (auto onPath = platform::findProgramOnPath("cupsd")) return onPath;
@@ -71,14 +56,12 @@ CupsTestServer::~CupsTestServer() {
     cupsSetServer(nullptr);
 }
 
-std::string CupsTestServer::errorLog() const { return textOf(folder_ + "/log/error_log"); }
+std::string CupsTestServer::errorLog() const { return testsupport::readNativeFile(folder_ + "/log/error_log"); }
 
 void CupsTestServer::lpadmin(const std::vector<std::string>& arguments) const {
     std::vector<std::string> all{"-h", address_};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    platform::ChildProcess run("lpadmin", all);
-    const std::string output = outputOf(run);
-    if (run.wait().exitCode != 0) throw std::runtime_error("lpadmin failed: " + output + errorLog());
+    testsupport::runProgramOrThrow("lpadmin", all, folder_);
 }
 
 void CupsTestServer::addFilePrinter(const std::string& name) const {

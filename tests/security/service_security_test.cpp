@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "platform/child_process.h"
 #include "platform/platform_error.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/test_files.h"
 
 namespace platform::security {
 namespace {
@@ -20,11 +20,6 @@ const Account nobodyUser{Account::Kind::User, "nobody", 65534};
 
 AccessEntry full(Account account) { return AccessEntry{std::move(account), masks::full, inheritToFilesAndFolders}; }
 AccessEntry read(Account account) { return AccessEntry{std::move(account), masks::read, inheritToFilesAndFolders}; }
-
-std::string textOf(const std::string& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // Runs a rules file the way polkitd does (each file's code calls polkit.addRule) in node, then asks
 // its rules about one action on a unit. Prints the number of rules, then "yes" or "-".
@@ -95,7 +90,7 @@ TEST_F(ServiceSecurityTest, FullAccessBecomesARuleForTheUnitsStartStopAndRestart
     struct stat facts {};
     ASSERT_EQ(::stat(file.c_str(), &facts), 0);
     EXPECT_EQ(facts.st_mode & 07777, 0644u);
-    const std::string text = textOf(file);
+    const std::string text = testsupport::readNativeFile(file);
     EXPECT_NE(text.find("subject.user == \"nobody\""), std::string::npos) << text;
     EXPECT_NE(text.find("subject.isInGroup(\"daemon\")"), std::string::npos) << text;
     EXPECT_EQ(openServiceSecurity("backup.service")->accessList(), list);
@@ -116,7 +111,7 @@ TEST_F(ServiceSecurityTest, ReadOnlyDenyAndNoListKeepTheirMeaning) {
 
     const AccessList readOnly = AccessList::of({read(everyone()), read(authenticatedUsers())});
     service->setAccessList(readOnly);
-    EXPECT_EQ(textOf(file).find("addRule"), std::string::npos) << textOf(file);
+    EXPECT_EQ(testsupport::readNativeFile(file).find("addRule"), std::string::npos) << testsupport::readNativeFile(file);
     EXPECT_EQ(service->accessList(), readOnly);
 
     service->setAccessList(AccessList::unrestricted());
