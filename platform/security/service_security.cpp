@@ -131,7 +131,7 @@ std::string rulesText(const std::string& unit, const AccessList& list) {
 
 class ServiceSecurity : public SecuredObject {
 public:
-    ServiceSecurity(std::string unit) : unit_(std::move(unit)), rulesFile_(rulesFileOf(unit_)) {}
+    explicit ServiceSecurity(std::string unit) : unit_(std::move(unit)), rulesFile_(rulesFileOf(unit_)) {}
 
     // No rules file: nobody but root manages the unit, as systemd has it by default.
     AccessList accessList() override {
