@@ -15,22 +15,6 @@ namespace {
 // Room for the longest passwd or group line NSS hands back.
 constexpr std::size_t lookupBufferSize = 1 << 16;
 
-std::optional<Account> userNamed(const std::string& name) {
-    passwd entry{};
-    passwd* found = nullptr;
-    std::vector<char> buffer(lookupBufferSize);
-    if (::getpwnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return std::nullopt;
-    return Account{Account::Kind::User, found->pw_name, static_cast<unsigned>(found->pw_uid)};
-}
-
-std::optional<Account> groupNamed(const std::string& name) {
-    group entry{};
-    group* found = nullptr;
-    std::vector<char> buffer(lookupBufferSize);
-    if (::getgrnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return std::nullopt;
-    return Account{Account::Kind::Group, found->gr_name, static_cast<unsigned>(found->gr_gid)};
-}
-
 bool holdsForbiddenCharacter(std::string_view name) {
     for (const unsigned char c : name)
         if (c < 0x20 || c == 0x7F || c == ':' || c == ';' || c == ',' || c == '"' || c == '\'') return true;
@@ -55,6 +39,22 @@ std::string_view withoutLocalDomain(std::string_view name) {
 }
 
 }  // namespace
+
+std::optional<Account> userNamed(const std::string& name) {
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> buffer(lookupBufferSize);
+    if (::getpwnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return std::nullopt;
+    return Account{Account::Kind::User, found->pw_name, static_cast<unsigned>(found->pw_uid)};
+}
+
+std::optional<Account> groupNamed(const std::string& name) {
+    group entry{};
+    group* found = nullptr;
+    std::vector<char> buffer(lookupBufferSize);
+    if (::getgrnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return std::nullopt;
+    return Account{Account::Kind::Group, found->gr_name, static_cast<unsigned>(found->gr_gid)};
+}
 
 bool Account::operator==(const Account& other) const {
     if (kind != other.kind) return false;

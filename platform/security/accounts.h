@@ -29,5 +29,8 @@ Account currentUser();
 // know the name, or when it holds a character no user or group name may (":", ";", ",", a quote, a
 // control character).
 std::optional<Account> resolveAccount(std::string_view name);
+// A user, or a group, by the exact name the system knows; nothing when it does not know it.
+std::optional<Account> userNamed(const std::string& name);
+std::optional<Account> groupNamed(const std::string& name);
 
 }  // namespace platform::security
