@@ -9,6 +9,7 @@ void registerBuiltInActions(ActionTable& table) {
     registerChangeActions(table);
     registerProgramActions(table);
     registerWebServerActions(table);
+    registerSecurityActions(table);
 }
 
 }  // namespace script

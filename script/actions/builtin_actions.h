@@ -13,5 +13,6 @@ void registerComponentActions(ActionTable& table);  // features and component se
 void registerChangeActions(ActionTable& table);     // deferred changes and the actions acting at once
 void registerProgramActions(ActionTable& table);    // programs, message boxes, windows, restarts, libraries
 void registerWebServerActions(ActionTable& table);  // web sites, virtual folders and their properties
+void registerSecurityActions(ActionTable& table);   // shares and access lists
 
 }  // namespace script
