@@ -302,17 +302,6 @@ TEST_F(KelpackTest, WarnsAboutActionsNobodyKnows) {
     EXPECT_FALSE(contains(built.errors, "Nothing Known"));  // switched off: never runs
 }
 
-// A built-in action this build has no handler for yet does nothing at run time: the author is told,
-// since a result variable it should set stays undefined.
-TEST_F(KelpackTest, WarnsAboutBuiltInActionsThisBuildDoesNotCarryOut) {
-    writeProject("Get Temporary File\n    TEMPFILE\nDelete Share\n    Data\n");
-    const ProgramRun built = pack();
-    EXPECT_EQ(built.exitCode, 0) << built.errors;
-    EXPECT_TRUE(contains(built.errors, "script.txt line 3: warning: \"Delete Share\" is not carried out by this build"))
-        << built.errors;
-    EXPECT_FALSE(contains(built.errors, "Get Temporary File")) << "carried out: no warning";
-}
-
 // Dialogs: forms/N.txt becomes N.dfm and forms/N.kelf N.dfm.kelf, beside the support files in the
 // resource archive.
 TEST_F(KelpackTest, DialogFormsGoIntoTheResourceArchive) {

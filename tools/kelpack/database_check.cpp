@@ -62,14 +62,9 @@ std::vector<std::string> unknownActionWarnings(const script::SetupDatabase& data
     const script::ScriptModel& script = database.script;
     for (std::size_t position = 0; position < script.commandCount(); ++position) {
         const std::string& name = script.commandNames[position];
-        if (script.flags[position] == "C" || database.isPluginAction(name) || isCarriedOut(name)) continue;
-        if (isBuiltInAction(name))
-            warnings.push_back(placeOf(position) + ": warning: \"" + name +
-                               "\" is not carried out by this build of the setup program yet; the command will do "
-                               "nothing and sets no result variable");
-        else
-            warnings.push_back(placeOf(position) + ": warning: \"" + name +
-                               "\" is neither a built-in action nor a plug-in action; the command will do nothing");
+        if (script.flags[position] == "C" || database.isPluginAction(name) || isBuiltInAction(name)) continue;
+        warnings.push_back(placeOf(position) + ": warning: \"" + name +
+                           "\" is neither a built-in action nor a plug-in action; the command will do nothing");
     }
     return warnings;
 }
