@@ -22,15 +22,6 @@ int firstFreeSiteNumber(const WebServer& server) {
     return candidate;
 }
 
-int firstFreeSiteNumber() {
-    try {
-        const auto server = WebServer::open();
-        return server ? firstFreeSiteNumber(*server) : -1;
-    } catch (const std::exception&) {
-        return -1;
-    }
-}
-
 std::string anonymousUserName(WebServer& server) {
     const int site = firstFreeSiteNumber(server);
     const std::string path = sitePath(site);

@@ -45,6 +45,10 @@ public:
 inline constexpr std::string_view servicePath = "w3svc";
 std::string sitePath(int site);
 std::string folderPath(int site, std::string_view folder);  // folder "" is Root
+// A folder path as its object path holds it: without leading and trailing "/", each part a name.
+// Nothing for an empty part, "." or "..": the server could never match a request to such a folder.
+// Only slashes, like the empty text, name the root folder.
+std::optional<std::string> normalisedFolderPath(std::string_view folder);
 std::optional<int> siteNumberOf(std::string_view sitePath);  // "w3svc/3" -> 3; nothing for other paths
 
 }  // namespace platform::web_server

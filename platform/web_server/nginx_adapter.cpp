@@ -1,12 +1,14 @@
 #include "platform/web_server/nginx_adapter.h"
 
-#include <filesystem>
+#include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <set>
 
 #include "platform/child_process.h"
 #include "platform/file_replace.h"
+#include "platform/tcp_listeners.h"
 #include "platform/web_server/nginx_rendering.h"
 #include "platform/windows_path.h"
 
@@ -24,6 +26,19 @@ bool isSiteFileName(const std::string& name) {
     const char* first = name.data() + prefix.size();
     const auto [end, error] = std::from_chars(first, name.data() + name.size(), site);
     return error == std::errc() && end != first && siteFileName(site) == name;
+}
+
+// A listen address as rendered ("8080", "127.0.0.1:81", "[::1]:82"); nothing for a port the
+// server's configuration test refuses itself.
+std::optional<TcpAddress> tcpAddressOf(const std::string& listen) {
+    const auto colon = listen.rfind(':');
+    std::string ip = colon == std::string::npos ? "0.0.0.0" : listen.substr(0, colon);
+    if (ip.starts_with('[')) ip = ip.substr(1, ip.size() - 2);
+    const std::string port = colon == std::string::npos ? listen : listen.substr(colon + 1);
+    int number = 0;
+    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), number);
+    if (error != std::errc() || end != port.data() + port.size() || number < 1 || number > 65535) return std::nullopt;
+    return TcpAddress{ip, number};
 }
 
 std::optional<std::string> fileText(const fs::path& path) {
@@ -49,16 +64,27 @@ public:
             if (isSiteFileName(entry.path().filename().string()) && !wanted.count(entry.path()))
                 wanted[entry.path()] = std::nullopt;
 
+        std::set<std::string> previousAddresses;
+        addedAddresses_.clear();
         for (const auto& [path, text] : wanted) {
             auto previous = fileText(path);
+            if (previous) previousAddresses.merge(listenAddresses(*previous));
+            if (text) addedAddresses_.merge(listenAddresses(*text));
             if (previous == text) continue;
             replaced_.emplace_back(path, previous);
             put(path, text);
         }
+        for (const auto& address : previousAddresses) addedAddresses_.erase(address);
         return !replaced_.empty();
     }
 
     Outcome validate() override {
+        // The configuration test leaves out addresses in use, as the running server holds its own:
+        // one another program holds would fail only the reload.
+        for (const auto& listen : addedAddresses_)
+            if (const auto address = tcpAddressOf(listen); address && heldByAnotherProgram(*address))
+                return {false, "port " + std::to_string(address->port) + " on " + address->ip +
+                                   " is in use by another program"};
         ChildProcess server(setup_.program, {"-t", "-q", "-c", setup_.configFile, "-e", "stderr"});
         Outcome outcome;
         OutputLine line;
@@ -82,6 +108,18 @@ public:
     }
 
 private:
+    // An address that is in use, unless only the server program listens on it (the server may
+    // share a port between its sites and other server blocks).
+    bool heldByAnotherProgram(const TcpAddress& address) const {
+        if (!tcpAddressInUse(address)) return false;
+        std::error_code error;
+        const std::string server = fs::weakly_canonical(setup_.program, error).string();
+        const auto holders = processesListeningOn(address);
+        return holders.empty() || std::any_of(holders.begin(), holders.end(), [&](int process) {
+                   return processProgram(process) != server;
+               });
+    }
+
     // Writes the text through a temporary file beside it, or removes the file when there is none.
     static void put(const fs::path& path, const std::optional<std::string>& text) {
         if (text) {
@@ -95,6 +133,7 @@ private:
 
     ServerSetup setup_;
     std::vector<std::pair<fs::path, std::optional<std::string>>> replaced_;  // in the order written
+    std::set<std::string> addedAddresses_;  // listen addresses the last written files added
 };
 
 }  // namespace
@@ -104,12 +143,18 @@ std::unique_ptr<ServerAdapter> makeNginxAdapter(const ServerSetup& setup) { retu
 std::map<int, std::string> renderStartedSites(const MetabaseStore::View& view, const ServerSetup& setup) {
     const MimeTypes base = readMimeTypes(setup.mimeTypesFile);
     std::map<int, std::string> files;
-    std::set<std::string> defaultServers;  // addresses taken by a lower-numbered site
+    // nginx would give one of two sites with the same binding all its requests, chosen by file
+    // order; the site that repeats a binding is not started instead.
+    std::map<std::pair<std::string, std::string>, int> bindingOwners;
     for (const int site : view.siteNumbers()) {
-        auto configuration = siteConfiguration(view, site);
+        const auto configuration = siteConfiguration(view, site);
         if (!configuration) continue;
-        configuration->defaultServerElsewhere = defaultServers;
-        defaultServers.merge(catchAllAddresses(*configuration));
+        for (const auto& [served, bindingText] : servedBindings(*configuration)) {
+            const auto [owner, added] = bindingOwners.emplace(served, site);
+            if (!added)
+                throw ChangeRefused("The web server cannot start site " + std::to_string(site) + ": its binding \"" +
+                                    bindingText + "\" is already used by site " + std::to_string(owner->second));
+        }
         files[site] = renderSite(*configuration, base);
     }
     return files;

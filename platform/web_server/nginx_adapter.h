@@ -20,7 +20,9 @@ public:
     // Writes the files (site number -> text; a site without an entry: its file removed), keeping the
     // texts they replace; true when anything changed.
     virtual bool writeSiteFiles(const std::map<int, std::string>& files) = 0;
-    virtual Outcome validate() = 0;       // the server's configuration test
+    // Refuses a listen address the written files add that another program holds, then runs the
+    // server's configuration test.
+    virtual Outcome validate() = 0;
     virtual void restoreSiteFiles() = 0;  // puts back what the last writeSiteFiles replaced
     virtual void reload() = 0;            // failures ignored: the files are valid
 };

@@ -181,10 +181,7 @@ std::optional<SiteConfiguration> siteConfiguration(const MetabaseStore::View& vi
     configuration.keepAlive = valueOf<bool>(view, path, "AllowKeepAlive");
     configuration.log = valueOf<std::int32_t>(view, path, "LogType") != 0 && !valueOf<bool>(view, path, "DontLog");
     configuration.maxConnections = valueOf<std::int32_t>(view, path, "MaxConnections");
-    for (const auto& folder : view.folders(site)) {
-        auto folderSettings = folderConfiguration(view, site, folder);
-        if (!folderSettings.nativePath.empty()) configuration.folders.push_back(std::move(folderSettings));
-    }
+    for (const auto& folder : view.folders(site)) configuration.folders.push_back(folderConfiguration(view, site, folder));
     return configuration;
 }
 
@@ -207,11 +204,21 @@ MimeTypes readMimeTypes(const std::string& nativeFile) {
     return types;
 }
 
-std::set<std::string> catchAllAddresses(const SiteConfiguration& site) {
-    std::set<std::string> addresses;
+std::map<std::pair<std::string, std::string>, std::string> servedBindings(const SiteConfiguration& site) {
+    std::map<std::pair<std::string, std::string>, std::string> served;
     for (const auto& bindingText : site.bindings)
-        if (const auto binding = parseBinding(bindingText); binding && binding->host.empty())
-            addresses.insert(listenAddress(*binding));
+        if (const auto binding = parseBinding(bindingText))
+            served.emplace(std::pair(listenAddress(*binding), asciiLowerCase(binding->host)), bindingText);
+    return served;
+}
+
+std::set<std::string> listenAddresses(const std::string& siteFile) {
+    constexpr std::string_view listenLine = "\n    listen \"";
+    std::set<std::string> addresses;
+    for (auto start = siteFile.find(listenLine); start != std::string::npos; start = siteFile.find(listenLine, start)) {
+        start += listenLine.size();
+        addresses.insert(siteFile.substr(start, siteFile.find('"', start) - start));
+    }
     return addresses;
 }
 
@@ -226,9 +233,10 @@ std::string renderSite(const SiteConfiguration& site, const MimeTypes& base) {
     text += "server {\n";
 
     // A binding without host header answers every name no other site claims: nginx's default server
-    // for that address, unless a lower-numbered site already is.
-    std::set<std::string> defaults = catchAllAddresses(site);
-    for (const auto& address : site.defaultServerElsewhere) defaults.erase(address);
+    // for that address (no other started site has the same binding).
+    std::set<std::string> defaults;
+    for (const auto& [served, bindingText] : servedBindings(site))
+        if (served.second.empty()) defaults.insert(served.first);
     std::set<std::string> listens;
     std::vector<std::string> hosts;
     for (const auto& bindingText : site.bindings) {
@@ -254,12 +262,20 @@ std::string renderSite(const SiteConfiguration& site, const MimeTypes& base) {
     const bool hasRoot = !site.folders.empty() && site.folders.front().urlPath == "/";
     if (!hasRoot) text += "    location / {\n        return 404;\n    }\n";
     for (const auto& folder : site.folders) {
-        if (folder.urlPath == "/") {
+        const bool root = folder.urlPath == "/";
+        const std::string location = root ? "/" : quoted(folder.urlPath);
+        const std::string bare = folder.urlPath.substr(0, folder.urlPath.size() - 1);
+        // A folder that maps nowhere keeps its name: nothing of the folder above shows through.
+        if (folder.nativePath.empty()) {
+            if (!root) text += "    location = " + quoted(bare) + " {\n        return 404;\n    }\n";
+            text += "    location " + location + " {\n        return 404;\n    }\n";
+            continue;
+        }
+        if (root) {
             text += "    location / {\n        root " + quoted(folder.nativePath) + ";\n";
         } else {
-            const std::string bare = folder.urlPath.substr(0, folder.urlPath.size() - 1);
             text += "    location = " + quoted(bare) + " {\n        return 301 " + quoted(folder.urlPath) + ";\n    }\n";
-            text += "    location " + quoted(folder.urlPath) + " {\n        alias " + quoted(folder.nativePath + "/") + ";\n";
+            text += "    location " + location + " {\n        alias " + quoted(folder.nativePath + "/") + ";\n";
         }
         text += renderFolderSettings(folder, base) + "    }\n";
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -12,7 +13,7 @@ namespace platform::web_server {
 
 struct FolderConfiguration {
     std::string urlPath;     // "/" or "/a/b/"
-    std::string nativePath;  // "" when the Windows path maps nowhere
+    std::string nativePath;  // "" when the Windows path maps nowhere: the folder answers 404
     bool read = true, browse = false, log = true, enableDefaultDoc = true, anonymous = true, basic = false;
     std::vector<std::string> defaultDocs;
     std::string passwordFile;  // native
@@ -27,8 +28,6 @@ struct SiteConfiguration {
     bool log = true;
     int maxConnections = -1;
     std::vector<FolderConfiguration> folders;  // Root first, then by path
-    // Listen addresses whose default server is a lower-numbered started site.
-    std::set<std::string> defaultServerElsewhere;
 };
 
 // Nothing for a site numbered below 1, one that is not started or one that has no binding with a port. ChangeRefused when a value
@@ -39,8 +38,11 @@ using MimeTypes = std::vector<std::pair<std::string, std::vector<std::string>>>;
 // An nginx "types { ... }" file; empty when it cannot be read.
 MimeTypes readMimeTypes(const std::string& nativeFile);
 
-// The listen addresses of the bindings without host header.
-std::set<std::string> catchAllAddresses(const SiteConfiguration& site);
+// The site's bindings as the server tells sites apart, (listen address, host header in lower
+// case), each with the first binding text that gives it.
+std::map<std::pair<std::string, std::string>, std::string> servedBindings(const SiteConfiguration& site);
+// The listen addresses a rendered site file names ("8080", "127.0.0.1:81", "[::1]:82").
+std::set<std::string> listenAddresses(const std::string& siteFile);
 std::string renderSite(const SiteConfiguration& site, const MimeTypes& base);
 std::string siteFileName(int site);  // "corvanta-site-3.conf"
 

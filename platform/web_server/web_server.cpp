@@ -49,7 +49,11 @@ WebServer::~WebServer() = default;
 
 void WebServer::read(const std::function<void(const MetabaseStore::View&)>& reader) const { store_->read(reader); }
 
-void WebServer::commit(const std::function<void(MetabaseStore::Change&)>& edit) {
+void WebServer::commit(const std::function<void(MetabaseStore::Change&)>& edit) { commit(edit, false); }
+
+void WebServer::apply() { commit([](MetabaseStore::Change&) {}, true); }
+
+void WebServer::commit(const std::function<void(MetabaseStore::Change&)>& edit, bool evenUnchanged) {
     const std::lock_guard lock(commitMutex_);
     // The writer transaction holds the store's lock until the server has reloaded, so two writers
     // (threads or processes) never interleave their renderings.
@@ -57,10 +61,10 @@ void WebServer::commit(const std::function<void(MetabaseStore::Change&)>& edit) 
     edit(*change);
     // Rendering refuses an unsafe value before any file is touched.
     const auto files = renderStartedSites(*change, setup_);
-    bool written = false;
+    bool reloading = false;
     try {
-        written = adapter_->writeSiteFiles(files);
-        if (written) {
+        reloading = adapter_->writeSiteFiles(files) || evenUnchanged;
+        if (reloading) {
             const auto outcome = adapter_->validate();
             if (!outcome.accepted)
                 throw ChangeRefused("The web server " + setup_.program + " rejected the configuration " +
@@ -70,7 +74,7 @@ void WebServer::commit(const std::function<void(MetabaseStore::Change&)>& edit) 
         adapter_->restoreSiteFiles();
         throw;  // the change rolls back as it goes
     }
-    if (!written) {
+    if (!reloading) {
         change->commit();
         return;
     }

@@ -27,8 +27,13 @@ public:
     // An exception of `edit` or a rejection rolls back the metabase and the files; ChangeRefused and
     // MetabaseError reach the caller.
     void commit(const std::function<void(MetabaseStore::Change&)>& edit);
+    // Renders the started sites, validates and reloads even when no file changes, so that a server
+    // that missed a reload or was edited by hand gets the metabase's configuration again.
+    void apply();
 
 private:
+    void commit(const std::function<void(MetabaseStore::Change&)>& edit, bool evenUnchanged);
+
     ServerSetup setup_;
     std::unique_ptr<ServerAdapter> adapter_;
     std::unique_ptr<MetabaseStore> store_;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 
 namespace testsupport {
 namespace {
@@ -39,5 +40,15 @@ bool accepts(int port) {
     if (fd >= 0) ::close(fd);
     return connected;
 }
+
+PortHolder::PortHolder(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    const sockaddr_in address = loopback(port);
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 4) != 0) {
+        if (fd_ >= 0) ::close(fd_);
+        throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port));
+    }
+}
+
+PortHolder::~PortHolder() { ::close(fd_); }
 
 }  // namespace testsupport

@@ -111,6 +111,11 @@ bool NginxServer::configurationValid() const {
     return test.wait().exitCode == 0;
 }
 
+void NginxServer::reload() const {
+    platform::ChildProcess reload(program_, {"-s", "reload", "-c", configFile_, "-e", "stderr"});
+    reload.wait();
+}
+
 std::optional<NginxServer::Response> NginxServer::get(int port, const std::string& path, const std::string& host) {
     httplib::Client client("127.0.0.1", port);
     client.set_connection_timeout(2);

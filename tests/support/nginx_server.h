@@ -39,6 +39,8 @@ public:
     std::string errorLog() const;
     // Whether the server accepts its whole configuration as it is on disk ("nginx -t").
     bool configurationValid() const;
+    // Asks the server to read its configuration again ("nginx -s reload"); it does so a moment later.
+    void reload() const;
 
     struct Response {
         int status = 0;

@@ -41,8 +41,8 @@ protected:
         });
     }
 
-    bool answers(const std::string& path, const std::string& part) const {
-        const auto response = NginxServer::get(port, path);
+    bool answers(const std::string& path, const std::string& part, const std::string& host = "") const {
+        const auto response = NginxServer::get(port, path, host);
         return response && response->status == 200 && response->body.find(part) != std::string::npos;
     }
 
@@ -120,6 +120,89 @@ TEST_F(RealNginx, AnotherDefaultServerOnThePortRefusesTheStart) {
     EXPECT_FALSE(std::filesystem::exists(nginx->siteFolder() + "/" + siteFileName(1)));
     server->read([](const MetabaseStore::View& view) { EXPECT_FALSE(view.exists(sitePath(1))); });
     EXPECT_TRUE(nginx->configurationValid());
+}
+
+// nginx's configuration test passes an address in use, as the running server holds its own; the
+// reload would fail, and so would every later one. The start is refused instead.
+TEST_F(RealNginx, APortAnotherProgramHoldsRefusesTheStart) {
+    {
+        const testsupport::PortHolder otherProgram(port);
+        try {
+            startSite();
+            ADD_FAILURE() << "the site was started";
+        } catch (const ChangeRefused& refused) {
+            EXPECT_NE(std::string(refused.what()).find("port " + std::to_string(port) + " on 127.0.0.1 is in use by another program"),
+                      std::string::npos)
+                << refused.what();
+        }
+        EXPECT_FALSE(std::filesystem::exists(nginx->siteFolder() + "/" + siteFileName(1)));
+        server->read([](const MetabaseStore::View& view) { EXPECT_FALSE(view.exists(sitePath(1))); });
+    }
+    startSite();
+    EXPECT_TRUE(NginxServer::waitFor([&] { return answers("/", "the index page"); })) << nginx->errorLog();
+}
+
+// nginx shares a port between its server blocks: an address the server itself holds is no clash.
+TEST_F(RealNginx, APortTheServerItselfHoldsIsShared) {
+    sandbox.writeFile(nginx->siteFolder() + "/other.conf", "server {\n    listen 127.0.0.1:" + std::to_string(port) +
+                                                              ";\n    server_name other.example;\n    return 200 \"other\";\n}\n");
+    nginx->reload();
+    ASSERT_TRUE(NginxServer::waitFor([&] { return answers("/", "other"); })) << nginx->errorLog();
+    startSite();
+    EXPECT_TRUE(NginxServer::waitFor([&] { return answers("/", "the index page"); })) << nginx->errorLog();
+    EXPECT_TRUE(answers("/", "other", "other.example"));
+}
+
+// nginx would give the requests of a binding two started sites share to the one whose file it reads
+// first; the second start is refused and the first site keeps them.
+TEST_F(RealNginx, ASecondSiteWithTheSameBindingIsNotStarted) {
+    startSite();
+    const std::string address = "127.0.0.1:" + std::to_string(port) + ":";
+    struct Case {
+        std::string first, second;
+        bool refused;
+    };
+    const Case cases[] = {{address + "www.example.com", address + "WWW.Example.COM", true},
+                          {address + "www.example.com", address + "other.example", false}};
+    for (const Case& c : cases) {
+        server->commit([&](MetabaseStore::Change& change) {
+            change.setValue(sitePath(1), "ServerBindings", std::vector<std::string>{c.first});
+            change.createObject(sitePath(10), ObjectClass::WebServer);
+            change.setValue(sitePath(10), "ServerBindings", std::vector<std::string>{c.second});
+            change.createObject(folderPath(10, ""), ObjectClass::WebVirtualDir);
+            change.setValue(folderPath(10, ""), "Path", std::string("C:\\files"));
+        });
+        bool refused = false;
+        try {
+            server->commit([](MetabaseStore::Change& change) { change.setState(10, SiteState::Started); });
+        } catch (const ChangeRefused& refusal) {
+            refused = true;
+            EXPECT_NE(std::string(refusal.what()).find("is already used by site 1"), std::string::npos) << refusal.what();
+        }
+        EXPECT_EQ(refused, c.refused) << c.second;
+        const std::string firstHost = c.first.substr(address.size());
+        EXPECT_TRUE(NginxServer::waitFor([&] { return answers("/", "the index page", firstHost); })) << c.second;
+        if (!c.refused) {
+            EXPECT_TRUE(NginxServer::waitFor([&] { return answers("/a.txt", "text of a", "other.example"); }));
+        }
+        server->commit([](MetabaseStore::Change& change) { change.deleteSubtree(sitePath(10)); });
+    }
+}
+
+// A folder whose Path maps nowhere keeps its name: the root folder's sub-folder of that name does
+// not show through.
+TEST_F(RealNginx, AFolderThatMapsNowhereAnswersNotFound) {
+    sandbox.writeFile(sandbox.root() + "/www/private/secret.txt", "secret\n");
+    startSite([](MetabaseStore::Change& change) {
+        change.createObject(folderPath(1, "private"), ObjectClass::WebVirtualDir);
+        change.setValue(folderPath(1, "private"), "Path", std::string("\\\\fileserver\\share\\private"));
+    });
+    ASSERT_TRUE(NginxServer::waitFor([&] { return answers("/", "the index page"); })) << nginx->errorLog();
+    for (const char* path : {"/private/secret.txt", "/private/", "/private"}) {
+        const auto response = NginxServer::get(port, path);
+        ASSERT_TRUE(response) << path;
+        EXPECT_EQ(response->status, 404) << path;
+    }
 }
 
 // Every directive the rendering can write, checked by nginx itself.

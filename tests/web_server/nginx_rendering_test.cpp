@@ -41,12 +41,7 @@ TEST(NginxRendering, BindingsBecomeListenLinesAndServerNames) {
     EXPECT_TRUE(contains(text, "    server_name \"\" \"h.example\";\n"));
     EXPECT_TRUE(contains(text, "# secure binding 443 (not served"));
     EXPECT_FALSE(contains(text, "listen \"443\""));
-
-    // A lower-numbered site is the default server of 8080 already.
-    configuration.defaultServerElsewhere = {"8080"};
-    const std::string second = renderSite(configuration, {});
-    EXPECT_TRUE(contains(second, "    listen \"8080\";\n")) << second;
-    EXPECT_TRUE(contains(second, "    listen \"[::1]:82\" default_server;\n")) << second;
+    EXPECT_EQ(listenAddresses(text), (std::set<std::string>{"8080", "127.0.0.1:81", "[::1]:82"}));
 }
 
 // nginx takes limits of 1..65535 only; larger ones are no limit. The zone's key is a constant, as
@@ -127,12 +122,25 @@ TEST(NginxRendering, FolderSettings) {
     }
 }
 
-TEST(NginxRendering, WithoutRootFolderTheSiteAnswersNotFound) {
-    auto configuration = site({":80:"});
-    configuration.folders = {folder("/docs/", "/srv/docs")};
-    const std::string text = renderSite(configuration, {});
-    EXPECT_TRUE(contains(text, "    location / {\n        return 404;\n    }\n"));
-    EXPECT_FALSE(contains(text, "root "));
+// A site without root folder, and a folder whose Path maps nowhere, answer 404 rather than let a
+// folder above show through.
+TEST(NginxRendering, WhatMapsNowhereAnswersNotFound) {
+    const std::string rootNotFound = "    location / {\n        return 404;\n    }\n";
+    const std::string docsNotFound =
+        "    location = \"/docs\" {\n        return 404;\n    }\n    location \"/docs/\" {\n        return 404;\n    }\n";
+    const std::vector<std::pair<std::vector<FolderConfiguration>, std::vector<std::string>>> cases = {
+        {{folder("/docs/", "/srv/docs")}, {rootNotFound, "alias \"/srv/docs/\";"}},
+        {{folder("/", ""), folder("/docs/", "/srv/docs")}, {rootNotFound, "alias \"/srv/docs/\";"}},
+        {{folder("/", "/srv/www"), folder("/docs/", "")}, {"root \"/srv/www\";", docsNotFound}},
+    };
+    for (const auto& [folders, parts] : cases) {
+        auto configuration = site({":80:"});
+        configuration.folders = folders;
+        const std::string text = renderSite(configuration, {});
+        for (const auto& part : parts) EXPECT_TRUE(contains(text, part)) << part << "\n" << text;
+        EXPECT_EQ(text.find("location / "), text.rfind("location / ")) << text;
+        EXPECT_FALSE(contains(text, "alias \"/\"")) << text;
+    }
 }
 
 TEST(NginxRendering, ValuesAreQuotedSoTheyCannotEndADirective) {

@@ -136,18 +136,37 @@ TEST_F(WebServerCommit, ANativePathTheServerWouldReadAsSyntaxIsNotRendered) {
     EXPECT_FALSE(fake.siteFile(1));
 }
 
-TEST_F(WebServerCommit, OnlyTheLowestStartedSiteIsTheDefaultServerOfAnAddress) {
-    server->commit([](MetabaseStore::Change& change) {
-        addSite(change, 1, 8080, false);
-        addSite(change, 2, 8080, true);
-        addSite(change, 3, 8080, true);
-    });
-    EXPECT_NE(fake.siteFile(2).value().find("listen \"8080\" default_server;"), std::string::npos);
-    EXPECT_NE(fake.siteFile(3).value().find("listen \"8080\";"), std::string::npos);
-
-    server->commit([](MetabaseStore::Change& change) { change.setState(1, SiteState::Started); });
-    EXPECT_NE(fake.siteFile(1).value().find("listen \"8080\" default_server;"), std::string::npos);
-    EXPECT_NE(fake.siteFile(2).value().find("listen \"8080\";"), std::string::npos);
+// Two started sites may not share a binding, host headers compared without letter case; every
+// site without host header is the default server of its address.
+TEST_F(WebServerCommit, StartedSitesDoNotShareABinding) {
+    struct Case {
+        std::string first, second;
+        bool refused;
+    };
+    const Case cases[] = {{":8080:", "*:8080:", true},
+                          {"127.0.0.1:8080:Shop.example", "127.0.0.1:8080:shop.EXAMPLE", true},
+                          {":8080:", ":8080:shop.example", false},
+                          {":8080:", "127.0.0.1:8080:", false}};
+    for (const Case& c : cases) {
+        server->commit([&](MetabaseStore::Change& change) {
+            addSite(change, 1, 8080, true);
+            change.setValue(sitePath(1), "ServerBindings", std::vector<std::string>{c.first});
+            addSite(change, 2, 8080, false);
+            change.setValue(sitePath(2), "ServerBindings", std::vector<std::string>{c.second});
+        });
+        const auto start = [](MetabaseStore::Change& change) { change.setState(2, SiteState::Started); };
+        if (c.refused) {
+            EXPECT_THROW(server->commit(start), ChangeRefused) << c.second;
+            EXPECT_FALSE(fake.siteFile(2)) << c.second;
+        } else {
+            EXPECT_NO_THROW(server->commit(start)) << c.second;
+            EXPECT_NE(fake.siteFile(1).value().find("listen \"8080\" default_server;"), std::string::npos) << c.second;
+        }
+        server->commit([](MetabaseStore::Change& change) {
+            change.deleteSubtree(sitePath(1));
+            change.deleteSubtree(sitePath(2));
+        });
+    }
 }
 
 // Site numbers start at 1; a file an older version wrote for another number is still the adapter's.

@@ -23,12 +23,15 @@ constexpr int exitUsage = 2;
 constexpr const char* usage = R"(Usage:
   kelweb [--store <file>] sites                  one line per site: number, state, description, bindings
   kelweb [--store <file>] show <site> [<folder>] the properties a site or virtual folder sees, and where
-                                                 each comes from; "show service" for the web service
+                                                 each comes from ("/docs/" and "docs" are one folder);
+                                                 "show service" for the web service
   kelweb render [<site>]                         the server files of the started sites as they are
                                                  written (each after a "# <file name>" line), or
                                                  the one file of a started site (status 1
                                                  for a site that is missing or not started)
-  kelweb apply                                   renders, validates and reloads the server configuration
+  kelweb apply                                   renders the server files, then always validates and
+                                                 reloads the server configuration (repair after a
+                                                 missed reload or a manual change)
   kelweb --help
 --store names another metabase file (default: the machine's). render and apply need a web server.
 Exit status: 0 done, 1 failed, 2 bad arguments.
@@ -46,6 +49,13 @@ int siteArgument(const std::string& text) {
     } catch (const std::exception&) {
     }
     throw UsageError("\"" + text + "\" is not a site number");
+}
+
+// The folder's object path, its name trimmed of outer "/" as the actions trim it.
+std::string folderArgument(int site, const std::string& folder) {
+    const auto normalised = normalisedFolderPath(folder);
+    if (!normalised) throw NotFound("There is no folder \"" + folder + "\"");
+    return folderPath(site, *normalised);
 }
 
 std::unique_ptr<WebServer> openServer() {
@@ -93,7 +103,7 @@ int run(std::vector<std::string> arguments) {
     }
     if (command == "apply") {
         if (arguments.size() != 1) throw UsageError("apply takes no arguments");
-        openServer()->commit([](MetabaseStore::Change&) {});
+        openServer()->apply();
         return 0;
     }
     const MetabaseStore store(storePath.empty() ? MetabaseStore::defaultPath() : storePath, {});
@@ -105,7 +115,7 @@ int run(std::vector<std::string> arguments) {
     if (command == "show") {
         if (arguments.size() < 2 || arguments.size() > 3) throw UsageError("show needs a site and maybe a folder");
         const std::string path = arguments[1] == "service" ? std::string(servicePath)
-                                 : arguments.size() == 3 ? folderPath(siteArgument(arguments[1]), arguments[2])
+                                 : arguments.size() == 3 ? folderArgument(siteArgument(arguments[1]), arguments[2])
                                                          : sitePath(siteArgument(arguments[1]));
         store.read([&](const MetabaseStore::View& view) { kelweb::showObject(view, path, std::cout); });
         return 0;

@@ -41,22 +41,6 @@ const PropertySpec& propertyOf(std::string_view name, ObjectClass objectClass) {
     return *spec;
 }
 
-// A folder path as its object path holds it: without leading and trailing "/", each part a name.
-// Nothing for an empty part, "." or "..": the server could never match a request to such a folder.
-// Only slashes, like the empty text, name the root folder.
-std::optional<std::string> normalisedFolderPath(std::string_view folder) {
-    const auto first = folder.find_first_not_of('/');
-    if (first == std::string_view::npos) return std::string();
-    folder = folder.substr(first, folder.find_last_not_of('/') - first + 1);
-    for (std::size_t start = 0; start <= folder.size();) {
-        const std::size_t end = std::min(folder.find('/', start), folder.size());
-        const std::string_view part = folder.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") return std::nullopt;
-        start = end + 1;
-    }
-    return std::string(folder);
-}
-
 }  // namespace
 
 AdminObject::AdminObject(std::shared_ptr<WebServer> server, std::string path, bool created)

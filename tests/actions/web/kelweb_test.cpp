@@ -34,10 +34,18 @@ TEST_F(WebActions, KelwebListsSitesShowsWhereValuesComeFromAndRendersTheServerFi
         << site.output;
     const KelwebRun folder = kelweb({"show", "1", "docs"});
     EXPECT_NE(folder.output.find("MimeMap MimeList (own)\n  [0] .abc=text/plain\n"), std::string::npos) << folder.output;
+    EXPECT_EQ(kelweb({"show", "1", "/docs/"}).output, folder.output) << "outer slashes are trimmed as the actions trim them";
 
     const KelwebRun render = kelweb({"render", "1"});
     EXPECT_EQ(render.exitCode, 0) << render.error;
     EXPECT_EQ(render.output, server_.siteFile(1).value_or("no file"));
+
+    // Files as rendered already: apply still validates and reloads, to repair a server that missed
+    // a reload.
+    const std::size_t calls = server_.calls().size();
+    const KelwebRun apply = kelweb({"apply"});
+    EXPECT_EQ(apply.exitCode, 0) << apply.error;
+    EXPECT_EQ(server_.calls().size(), calls + 2);
 }
 
 TEST_F(WebActions, KelwebRefusesBadArgumentsAndMissingObjects) {
@@ -52,6 +60,7 @@ TEST_F(WebActions, KelwebRefusesBadArgumentsAndMissingObjects) {
                           {{"show"}, 2},
                           {{"show", "x"}, 2},
                           {{"show", "7"}, 1},
+                          {{"show", "1", "a//b"}, 1, "no folder \"a//b\""},
                           {{"--store"}, 2},
                           {{"--help"}, 0},
                           {{"render", "1"}, 1, "site 1 is not started"},

@@ -2,9 +2,9 @@
 // started, served over HTTP, stopped and deleted.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
-#include <filesystem>
 #include "tests/actions/web/web_actions_fixture.h"
 #include "tests/support/local_port.h"
 #include "tests/support/nginx_server.h"
