@@ -16,6 +16,7 @@
 #include "platform/security/share_acl_text.h"
 #include "platform/windows_path.h"
 #include "tests/support/local_port.h"
+#include "tests/support/samba_config.h"
 #include "tests/support/sandbox.h"
 
 namespace platform::security {
@@ -78,26 +79,8 @@ protected:
         if (::geteuid() != 0) GTEST_SKIP() << "net usershare writes user shares only for root here";
         if (!findProgramOnPath("net")) GTEST_SKIP() << "Samba's net (samba-common-bin) is not installed";
         folder = sandbox.folder() + "/samba";
-        for (const char* sub : {"usershares", "private", "lock", "state", "cache", "pid", "ncalrpc", "log"})
-            fs::create_directories(folder + "/" + sub);
-        // Samba wants the user share folder root's, with the sticky bit when others may write.
-        ::chmod((folder + "/usershares").c_str(), 01770);
         port = testsupport::freePort();
-        configFile = folder + "/smb.conf";
-        std::ofstream(configFile) << "[global]\n"
-                                  << "usershare path = " << folder << "/usershares\n"
-                                  << "usershare max shares = 10\n"
-                                  << "private dir = " << folder << "/private\n"
-                                  << "lock directory = " << folder << "/lock\n"
-                                  << "state directory = " << folder << "/state\n"
-                                  << "cache directory = " << folder << "/cache\n"
-                                  << "pid directory = " << folder << "/pid\n"
-                                  << "ncalrpc dir = " << folder << "/ncalrpc\n"
-                                  << "log file = " << folder << "/log/log.%m\n"
-                                  << "interfaces = 127.0.0.1\nbind interfaces only = yes\n"
-                                  << "smb ports = " << port << "\n"
-                                  << "rpc start on demand helpers = no\n"
-                                  << "load printers = no\ndisable spoolss = yes\n";
+        configFile = testsupport::writeSambaConfig(folder, port);
         sandbox.setEnv("CORVANTA_SAMBA_CONFIG", configFile);
         fs::create_directories(sandbox.root() + "/Data");
     }
