@@ -75,14 +75,24 @@ Account everyone() { return Account{Account::Kind::Everyone, "", 0}; }
 
 Account authenticatedUsers() { return Account{Account::Kind::AuthenticatedUsers, "", 0}; }
 
-Account currentUser() {
-    const uid_t uid = ::getuid();
+Account currentUser() { return userWithId(static_cast<unsigned>(::getuid())); }
+
+Account userWithId(unsigned uid) {
     passwd entry{};
     passwd* found = nullptr;
     std::vector<char> buffer(lookupBufferSize);
     std::string name = std::to_string(uid);
     if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found) name = found->pw_name;
-    return Account{Account::Kind::User, name, static_cast<unsigned>(uid)};
+    return Account{Account::Kind::User, name, uid};
+}
+
+Account groupWithId(unsigned gid) {
+    group entry{};
+    group* found = nullptr;
+    std::vector<char> buffer(lookupBufferSize);
+    std::string name = std::to_string(gid);
+    if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found) name = found->gr_name;
+    return Account{Account::Kind::Group, name, gid};
 }
 
 std::optional<Account> resolveAccount(std::string_view text) {

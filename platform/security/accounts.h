@@ -32,5 +32,9 @@ std::optional<Account> resolveAccount(std::string_view name);
 // A user, or a group, by the exact name the system knows; nothing when it does not know it.
 std::optional<Account> userNamed(const std::string& name);
 std::optional<Account> groupNamed(const std::string& name);
+// The user or group with that number (as a file, list or share records it); named by the number when
+// the system has no name for it.
+Account userWithId(unsigned uid);
+Account groupWithId(unsigned gid);
 
 }  // namespace platform::security

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/platform_error.h"
-#include "platform/security/account_ids.h"
+#include "platform/security/accounts.h"
 #include "platform/security/posix_acl.h"
 #include "platform/windows_path.h"
 

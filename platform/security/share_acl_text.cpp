@@ -5,7 +5,7 @@
 
 #include "platform/ascii_text.h"
 #include "platform/platform_error.h"
-#include "platform/security/account_ids.h"
+#include "platform/security/accounts.h"
 #include "platform/split_text.h"
 
 namespace platform::security {
