@@ -18,6 +18,9 @@ struct Account {
     std::string displayName() const;
 };
 
+// The group that stands for Authenticated Users on files, polkit rules and printers.
+constexpr const char* authenticatedUsersGroup = "users";
+
 Account everyone();
 Account authenticatedUsers();
 // The user the setup program runs as.

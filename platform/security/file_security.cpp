@@ -1,6 +1,5 @@
 #include "platform/security/file_security.h"
 
-#include <grp.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -22,13 +21,11 @@ using posix_acl::Tag;
 // An entry only a folder's default list has: inherited by its contents, not for the folder itself.
 constexpr std::uint32_t inheritOnly = 8;
 
-// The group that stands for Authenticated Users, when the system has it.
-std::optional<unsigned> authenticatedUsersGroup() {
-    group entry{};
-    group* found = nullptr;
-    std::vector<char> buffer(1 << 16);
-    if (::getgrnam_r("users", &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return std::nullopt;
-    return static_cast<unsigned>(found->gr_gid);
+// The id of the group that stands for Authenticated Users, when the system has it.
+std::optional<unsigned> authenticatedUsersGroupId() {
+    const auto users = groupNamed(authenticatedUsersGroup);
+    if (!users) return std::nullopt;
+    return users->id;
 }
 
 // Write gives full access; read or execute alone, read access.
@@ -76,9 +73,16 @@ public:
             if (object.folder) posix_acl::removeDefault(nativePath_);
             return;
         }
-        std::vector<Entry> base;
+        // The owner and owning group keep their rights; the owning group's are what the mask let it
+        // have, so that recalculating the mask gives it nothing back.
+        unsigned maskBits = posix_acl::allBits;
         for (const Entry& entry : current)
+            if (entry.tag == Tag::Mask) maskBits = entry.bits;
+        std::vector<Entry> base;
+        for (Entry entry : current) {
+            if (entry.tag == Tag::OwningGroup) entry.bits &= maskBits;
             if (entry.tag == Tag::Owner || entry.tag == Tag::OwningGroup) base.push_back(entry);
+        }
 
         posix_acl::write(nativePath_, posix_acl::Kind::Access, entriesFor(list, base, object, false));
         if (!object.folder) return;
@@ -122,7 +126,7 @@ private:
         unsigned maskBits = posix_acl::allBits;
         for (const Entry& entry : acl)
             if (entry.tag == Tag::Mask) maskBits = entry.bits;
-        const std::optional<unsigned> users = authenticatedUsersGroup();
+        const std::optional<unsigned> users = authenticatedUsersGroupId();
         std::vector<AccessEntry> entries;
         for (const Entry& entry : acl) {
             switch (entry.tag) {
@@ -171,8 +175,10 @@ private:
         case Account::Kind::Group: return {Tag::NamedGroup, account.id, bits};
         case Account::Kind::AuthenticatedUsers: break;
         }
-        const std::optional<unsigned> users = authenticatedUsersGroup();
-        if (!users) throw PlatformError("cannot give Authenticated Users rights to " + windowsPath_ + ": the system has no group \"users\"");
+        const std::optional<unsigned> users = authenticatedUsersGroupId();
+        if (!users)
+            throw PlatformError("cannot give Authenticated Users rights to " + windowsPath_ + ": the system has no group \"" +
+                                authenticatedUsersGroup + "\"");
         return {Tag::NamedGroup, *users, bits};
     }
 

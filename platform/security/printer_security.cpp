@@ -14,10 +14,10 @@ namespace platform::security {
 namespace {
 
 constexpr const char* allowedAttribute = "requesting-user-name-allowed";
-// CUPS lets root print whatever the list says, so a list naming root alone lets in exactly the
-// users an empty list would: nobody. ("deny:all" would not do: CUPS takes "all" literally in a
-// denied list and keeps out only a user called "all".)
-constexpr const char* onlyRoot = "root";
+// An allowed list naming only a user no system can have (user names never hold ":") lets nobody
+// print. ("deny:all" would not do: CUPS takes "all" literally in a denied list and keeps out only a
+// user called "all".)
+constexpr const char* noUser = "no:one";
 // The id of a user or group the list names but this system does not know.
 constexpr unsigned unknownId = static_cast<unsigned>(-1);
 
@@ -66,7 +66,7 @@ std::vector<std::string> valuesOf(ipp_t* response, const char* attributeName) {
 
 // A name of the allowed list: "@group" or a user; the group "users" is every user who logs in.
 Account accountOfAllowedName(const std::string& name) {
-    if (name == "@users") return authenticatedUsers();
+    if (name == "@" + std::string(authenticatedUsersGroup)) return authenticatedUsers();
     if (name.starts_with('@')) {
         const std::string group = name.substr(1);
         return groupNamed(group).value_or(Account{Account::Kind::Group, group, unknownId});
@@ -74,8 +74,8 @@ Account accountOfAllowedName(const std::string& name) {
     return userNamed(name).value_or(Account{Account::Kind::User, name, unknownId});
 }
 
-// The allowed names the list stands for: "all" when it lets everybody print, root alone when
-// nobody. Read and full access both mean "may print".
+// The allowed names the list stands for: "all" when it lets everybody print, a name no user can
+// have when nobody. Read and full access both mean "may print".
 std::vector<std::string> allowedNamesOf(const AccessList& list) {
     if (!list.restricted()) return {"all"};
     std::vector<std::string> names;
@@ -84,14 +84,14 @@ std::vector<std::string> allowedNamesOf(const AccessList& list) {
         std::string name;
         switch (entry.account.kind) {
         case Account::Kind::Everyone: return {"all"};
-        case Account::Kind::AuthenticatedUsers: name = "@users"; break;
+        case Account::Kind::AuthenticatedUsers: name = "@" + std::string(authenticatedUsersGroup); break;
         case Account::Kind::User: name = entry.account.name; break;
         case Account::Kind::Group: name = "@" + entry.account.name; break;
         }
         if (name.empty() || name == "@" || std::find(names.begin(), names.end(), name) != names.end()) continue;
         names.push_back(name);
     }
-    if (names.empty()) names.push_back(onlyRoot);
+    if (names.empty()) names.push_back(noUser);
     return names;
 }
 
@@ -99,14 +99,17 @@ class PrinterSecurity : public SecuredObject {
 public:
     PrinterSecurity(std::string name, std::string uri) : name_(std::move(name)), uri_(std::move(uri)) {}
 
-    // A denied list (an administrator's "deny:") lets everybody else print; an access list, which
-    // only allows, cannot say it more closely than "no list".
+    // A queue everybody may print to reads as Everyone's entry, as a new printer's list has it, so
+    // that allowing one more account keeps everybody else in. A denied list (an administrator's
+    // "deny:") lets everybody else print; an access list, which only allows, cannot say it more
+    // closely than that.
     AccessList accessList() override {
         const IppMessage response = printerAttributes(uri_);
         if (!response) fail("read");
         const auto allowed = valuesOf(response.get(), allowedAttribute);
-        if (allowed.empty() || (allowed.size() == 1 && allowed.front() == "all")) return AccessList::unrestricted();
-        if (allowed.size() == 1 && allowed.front() == onlyRoot) return AccessList::denyingEverybody();
+        if (allowed.empty() || (allowed.size() == 1 && allowed.front() == "all"))
+            return AccessList::of({AccessEntry{everyone(), masks::printerRead, 0}});
+        if (allowed.size() == 1 && allowed.front() == noUser) return AccessList::denyingEverybody();
         std::vector<AccessEntry> entries;
         for (const auto& name : allowed) entries.push_back(AccessEntry{accountOfAllowedName(name), masks::printerRead, 0});
         return AccessList::of(std::move(entries));

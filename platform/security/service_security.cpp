@@ -89,7 +89,7 @@ std::string javaScriptString(std::string_view text) {
 std::optional<std::string> subjectTest(const Account& account) {
     switch (account.kind) {
     case Account::Kind::Everyone: return "true";
-    case Account::Kind::AuthenticatedUsers: return "subject.isInGroup(\"users\")";
+    case Account::Kind::AuthenticatedUsers: return "subject.isInGroup(\"" + std::string(authenticatedUsersGroup) + "\")";
     case Account::Kind::User:
         if (account.name.empty()) return std::nullopt;
         return "subject.user == " + javaScriptString(account.name);

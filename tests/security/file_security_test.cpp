@@ -84,6 +84,17 @@ TEST_F(FileSecurity, AnEarlierDenyingEntryOfTheAccountGoes) {
               "default:other::---\n\n");
 }
 
+// chmod narrows the mask, not the owning group's entry: writing the list keeps the group at what the
+// mask let it have.
+TEST_F(FileSecurity, TheOwningGroupGetsNothingBackFromTheMask) {
+    const std::string path = folder("Narrowed");
+    setAcl(path, "u:daemon:rwx,g::rwx");
+    ::chmod(path.c_str(), 0750);
+    change(path, [](AccessList& list) { give(list, everyone(), masks::read); });
+    EXPECT_NE(aclText(path).find("group::r-x\n"), std::string::npos) << aclText(path);
+    EXPECT_NE(aclText(path).find("default:group::r-x\n"), std::string::npos) << aclText(path);
+}
+
 TEST_F(FileSecurity, ReadThenFullLeavesFullOnly) {
     const std::string path = folder("Both");
     change(path, [](AccessList& list) {

@@ -49,6 +49,8 @@ TEST_F(PrinterSecurityTest, EntriesBecomeTheAllowedUsers) {
     const AccessEntry printerDocuments{nobodyUser, masks::printerDocuments, inheritToDocumentsOnly};
     const AccessEntry groupRead{daemonGroup, masks::read, inheritToFilesAndFolders};
     const AccessEntry loggedIn{authenticatedUsers(), masks::printerRead, 0};
+    // A queue everybody may print to reads as Everyone's entry.
+    const AccessList everybodyPrints = AccessList::of({{everyone(), masks::printerRead, 0}});
     // CUPS keeps the names sorted.
     struct Case {
         const char* what;
@@ -64,9 +66,9 @@ TEST_F(PrinterSecurityTest, EntriesBecomeTheAllowedUsers) {
          AccessList::of({{daemonGroup, masks::printerRead, 0}}), false},
         {"authenticated users", AccessList::of({loggedIn, groupRead}), {"@daemon", "@users"},
          AccessList::of({{daemonGroup, masks::printerRead, 0}, loggedIn}), false},
-        {"deny everybody", AccessList::denyingEverybody(), {"root"}, AccessList::denyingEverybody(), false},
-        {"Everyone", AccessList::of({{everyone(), masks::printerRead, 0}, groupRead}), {}, AccessList::unrestricted(), true},
-        {"no list", AccessList::unrestricted(), {}, AccessList::unrestricted(), true},
+        {"deny everybody", AccessList::denyingEverybody(), {"no:one"}, AccessList::denyingEverybody(), false},
+        {"Everyone", AccessList::of({{everyone(), masks::printerRead, 0}, groupRead}), {}, everybodyPrints, true},
+        {"no list", AccessList::unrestricted(), {}, everybodyPrints, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -89,9 +91,14 @@ TEST_F(PrinterSecurityTest, AnAdministratorsListReadsBackWithoutLosingNames) {
     printer->setAccessList(list);
     EXPECT_EQ(cups->allowedUsers("Office"), (Names{"@ghosts", "ghost"}));
 
-    // A denied list lets everybody else print: as near as an access list comes, no list.
+    // A denied list lets everybody else print: as near as an access list comes, Everyone's entry; an
+    // account given access then joins everybody else.
     cups->lpadmin({"-p", "Office", "-u", "deny:nobody"});
-    EXPECT_EQ(printer->accessList(), AccessList::unrestricted());
+    list = printer->accessList();
+    EXPECT_EQ(list, AccessList::of({{everyone(), masks::printerRead, 0}}));
+    list.addAllowingEntry({nobodyUser, masks::printerRead, 0});
+    printer->setAccessList(list);
+    EXPECT_TRUE(cups->acceptsJobFrom("Office", "daemon"));
 }
 
 }  // namespace

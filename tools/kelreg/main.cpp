@@ -61,13 +61,15 @@ void query(const std::vector<std::string>& arguments) {
         std::cout << key.displayName << "\n" << kelreg::valueLine(name, *value) << "\n";
         return;
     }
-    std::cout << key.displayName << "\n";
+    // Everything is read before anything is printed, so a refused key prints only the error.
+    std::string lines = key.displayName + "\n";
     for (const std::string& name : registry::valueNames(key.hive, key.path))
         if (std::optional<registry::Value> value = registry::readValue(key.hive, key.path, name))
-            std::cout << kelreg::valueLine(name, *value) << "\n";
+            lines += kelreg::valueLine(name, *value) + "\n";
     std::vector<std::string> subkeys = registry::subkeyNames(key.hive, key.path);
-    if (!subkeys.empty()) std::cout << "\n";
-    for (const std::string& subkey : subkeys) std::cout << key.displayName << "\\" << subkey << "\n";
+    if (!subkeys.empty()) lines += "\n";
+    for (const std::string& subkey : subkeys) lines += key.displayName + "\\" + subkey + "\n";
+    std::cout << lines;
 }
 
 void set(const std::vector<std::string>& arguments) {

@@ -48,12 +48,13 @@ std::vector<AccessEntry> entriesFor(const Account& account, bool printer, bool f
 }
 
 // The accounts whose flags (parameters 2 to 5) are set, in order; a name that does not resolve is
-// left out, so only its own changes are lost.
+// left out, so only its own changes are lost. Outside the NT family Authenticated Users are all users.
 std::vector<Account> chosenAccounts(const ActionContext& command) {
     std::vector<Account> accounts;
     if (flagOf(command, 2)) accounts.push_back(security::everyone());
     if (flagOf(command, 3)) accounts.push_back(security::currentUser());
-    if (flagOf(command, 4)) accounts.push_back(security::authenticatedUsers());
+    if (flagOf(command, 4))
+        accounts.push_back(platform::systemVersion().ntFamily ? security::authenticatedUsers() : security::everyone());
     if (flagOf(command, 5))
         if (auto named = security::resolveAccount(command.path(6))) accounts.push_back(std::move(*named));
     return accounts;
@@ -67,13 +68,15 @@ void setAccess(AccessList& list, const Account& account, bool printer, bool full
 }  // namespace
 
 // Changes the access list of a file or folder, share, registry key, service or printer. The changed
-// list is written at the end of the command, so that the commands after it see the change; every
-// failure passes silently.
+// list is written at the end of the command, so that the commands after it see the change; a list
+// the command left as it was is not written, since writing what was read is not always neutral (a
+// folder whose list reads as empty would lose its owner's rights). Every failure passes silently.
 void runSetAccessControl(ActionContext& command) {
     try {
         const auto object = openObject(command);
         if (!object) return;
-        AccessList list = object->accessList();
+        const AccessList original = object->accessList();
+        AccessList list = original;
         if (flagOf(command, 9)) {
             const bool printer = flagOf(command, 16);
             for (const Account& account : chosenAccounts(command)) {
@@ -85,10 +88,8 @@ void runSetAccessControl(ActionContext& command) {
             list.clear();
         } else if (flagOf(command, 11)) {
             list.remove();
-        } else {
-            return;
         }
-        object->setAccessList(list);
+        if (list != original) object->setAccessList(list);
     } catch (const std::exception&) {
     }
 }

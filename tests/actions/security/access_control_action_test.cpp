@@ -5,8 +5,10 @@
 // reaches their services.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -94,10 +96,30 @@ TEST_F(SetAccessControl, TheChosenAccountsEndWithTheAskedLevel) {
     }
 }
 
+// Outside the NT family the masks are the old ones, and Authenticated Users are all users.
 TEST_F(SetAccessControl, SystemsOutsideTheNtFamilyGetTheirOwnMasks) {
     sandbox_.setEnv("CORVANTA_WINDOWS_VERSION", "4.10");
     setAccess({.everyone = "TRUE", .read = "TRUE"});
     EXPECT_EQ(keyList(), AccessList::of({entry(security::everyone(), security::masks::readLegacy)}));
+    setAccess({.authenticated = "TRUE", .full = "TRUE"});
+    EXPECT_EQ(keyList(), AccessList::of({entry(security::everyone(), security::masks::fullLegacy)}));
+}
+
+// A command that changes nothing writes nothing: a folder nobody but its owner and group may use
+// reads as an empty list, and writing that back would take their rights too.
+TEST_F(SetAccessControl, AListLeftAsItWasIsNotWritten) {
+    const std::string folder = sandbox_.root() + "/Private";
+    std::filesystem::create_directories(folder);
+    ::chmod(folder.c_str(), 0750);
+    const AccessParameters unchanged[] = {
+        {.object = "C:\\Private", .named = "TRUE", .account = "no-such-account-x", .read = "TRUE", .key = "FALSE"},
+        {.object = "C:\\Private", .everyone = "TRUE", .key = "FALSE"},
+    };
+    for (AccessParameters parameters : unchanged) {
+        parameters.file = "TRUE";
+        setAccess(parameters);
+        EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms(0750));
+    }
 }
 
 // The object name is read in path form, and of several kind flags the last one counts: here the
