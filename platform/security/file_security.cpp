@@ -28,6 +28,13 @@ std::optional<unsigned> authenticatedUsersGroupId() {
     return users->id;
 }
 
+// The rights the mask entry lets named entries and the owning group have; all without a mask.
+unsigned maskBitsOf(const std::vector<Entry>& acl) {
+    for (const Entry& entry : acl)
+        if (entry.tag == Tag::Mask) return entry.bits;
+    return posix_acl::allBits;
+}
+
 // Write gives full access; read or execute alone, read access.
 std::uint32_t maskOf(unsigned bits) {
     if (bits & posix_acl::writeBit) return masks::full;
@@ -75,9 +82,7 @@ public:
         }
         // The owner and owning group keep their rights; the owning group's are what the mask let it
         // have, so that recalculating the mask gives it nothing back.
-        unsigned maskBits = posix_acl::allBits;
-        for (const Entry& entry : current)
-            if (entry.tag == Tag::Mask) maskBits = entry.bits;
+        const unsigned maskBits = maskBitsOf(current);
         std::vector<Entry> base;
         for (Entry entry : current) {
             if (entry.tag == Tag::OwningGroup) entry.bits &= maskBits;
@@ -123,9 +128,7 @@ private:
     }
 
     std::vector<AccessEntry> entriesOf(const std::vector<Entry>& acl) const {
-        unsigned maskBits = posix_acl::allBits;
-        for (const Entry& entry : acl)
-            if (entry.tag == Tag::Mask) maskBits = entry.bits;
+        const unsigned maskBits = maskBitsOf(acl);
         const std::optional<unsigned> users = authenticatedUsersGroupId();
         std::vector<AccessEntry> entries;
         for (const Entry& entry : acl) {

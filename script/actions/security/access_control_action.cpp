@@ -1,4 +1,3 @@
-#include <exception>
 #include <memory>
 #include <optional>
 
@@ -8,6 +7,7 @@
 #include "platform/security/samba_shares.h"
 #include "platform/security/service_security.h"
 #include "platform/system_info.h"
+#include "script/actions/ignoring_failures.h"
 #include "script/actions/security/security_action_handlers.h"
 #include "script/executor/variable_store.h"
 
@@ -72,7 +72,7 @@ void setAccess(AccessList& list, const Account& account, bool printer, bool full
 // the command left as it was is not written, since writing what was read is not always neutral (a
 // folder whose list reads as empty would lose its owner's rights). Every failure passes silently.
 void runSetAccessControl(ActionContext& command) {
-    try {
+    ignoringFailures([&] {
         const auto object = openObject(command);
         if (!object) return;
         const AccessList original = object->accessList();
@@ -90,8 +90,7 @@ void runSetAccessControl(ActionContext& command) {
             list.remove();
         }
         if (list != original) object->setAccessList(list);
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 }  // namespace script

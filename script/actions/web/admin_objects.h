@@ -1,5 +1,4 @@
 #pragma once
-#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,14 +86,5 @@ std::optional<std::string> automationText(const PropertyValue& value);
 // A text converted to a property's type: Integer a 32-bit decimal, Boolean "True"/"False" in any case
 // or a decimal integer (0 false), String as it is, StringList one element; ChangeRefused otherwise.
 PropertyValue fromAutomationText(PropertyType type, std::string_view text);
-
-// Runs `action`, swallowing every failure: the web server actions report nothing.
-template <class Action>
-void ignoringFailures(Action&& action) {
-    try {
-        action();
-    } catch (const std::exception&) {
-    }
-}
 
 }  // namespace script::web

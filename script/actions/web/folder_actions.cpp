@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <variant>
 
+#include "script/actions/ignoring_failures.h"
 #include "script/actions/web/admin_objects.h"
 #include "script/actions/web/web_action_handlers.h"
 #include "script/executor/variable_store.h"
@@ -8,7 +9,6 @@
 namespace script {
 
 using platform::web_server::MimeEntry;
-using web::ignoringFailures;
 using web::WebService;
 
 namespace {

@@ -1,4 +1,5 @@
 #include "platform/ascii_text.h"
+#include "script/actions/ignoring_failures.h"
 #include "script/actions/web/admin_objects.h"
 #include "script/actions/web/web_action_handlers.h"
 #include "script/web_server_operations.h"
@@ -6,7 +7,6 @@
 namespace script {
 
 using web::AdminObject;
-using web::ignoringFailures;
 using web::WebService;
 
 namespace {

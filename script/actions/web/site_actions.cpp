@@ -1,9 +1,9 @@
+#include "script/actions/ignoring_failures.h"
 #include "script/actions/web/admin_objects.h"
 #include "script/actions/web/web_action_handlers.h"
 
 namespace script {
 
-using web::ignoringFailures;
 using web::WebService;
 
 // Creates or changes a site. Each put is checked as it is made, so an unsafe binding stops the action
