@@ -45,7 +45,8 @@ std::string execArgument(std::string_view argument) {
 
 std::string desktopEntryText(const DesktopEntry& entry) {
     std::string exec = execArgument(entry.program);
-    for (const std::string& argument : entry.arguments) exec += " " + execArgument(argument);
+    for (std::size_t i = 0; i < entry.arguments.size(); ++i)
+        exec += " " + (entry.fileArguments.contains(i) ? std::string("%f") : execArgument(entry.arguments[i]));
     std::string text = "[Desktop Entry]\nType=Application\nVersion=1.0\nName=" + entryString(entry.name) + "\n";
     if (!entry.comment.empty()) text += "Comment=" + entryString(entry.comment) + "\n";
     text += "Exec=" + entryString(exec) + "\n";

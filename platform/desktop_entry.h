@@ -1,4 +1,5 @@
 #pragma once
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,9 @@ struct DesktopEntry {
     std::string workingFolder;           // native path; empty: none
     std::string tryExec;                 // native path; empty: none
     std::vector<std::pair<std::string, std::string>> extraKeys;  // written last, in this order
+    // Arguments (by index) that stand for the file the entry opens: written as the field code %f,
+    // whatever their text, where every other "%" is written as "%%".
+    std::set<std::size_t> fileArguments = {};
 };
 
 // The text of the entry's file: [Desktop Entry], Type, Version, Name, Comment, Exec, Path, TryExec,

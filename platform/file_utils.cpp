@@ -140,6 +140,20 @@ bool removeFolder(std::string_view windowsPath) {
     return native && !native->empty() && ::rmdir(native->c_str()) == 0;
 }
 
+bool createSymbolicLink(std::string_view linkWindowsPath, std::string_view target) {
+    auto native = toNativePath(linkWindowsPath);
+    return native && !native->empty() && ::symlink(std::string(target).c_str(), native->c_str()) == 0;
+}
+
+std::optional<std::string> readSymbolicLink(std::string_view windowsPath) {
+    auto native = toNativePath(windowsPath);
+    if (!native || native->empty()) return std::nullopt;
+    std::error_code error;
+    const fs::path target = fs::read_symlink(*native, error);
+    if (error) return std::nullopt;
+    return target.string();
+}
+
 bool deleteFile(std::string_view windowsPath) {
     auto native = toNativePath(windowsPath);
     if (!native || native->empty()) return false;

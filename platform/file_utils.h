@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,12 @@ bool renamePath(std::string_view fromWindowsPath, std::string_view toWindowsPath
 // changing it (false when the folder cannot be entered).
 std::string currentFolder();
 bool setCurrentFolder(std::string_view windowsPath);
+
+// Symbolic links. The target is the link's text as it stands (a relative target is read from the
+// link's folder). Creating fails when anything is at the link's path; reading gives nullopt when
+// the path is no symbolic link.
+bool createSymbolicLink(std::string_view linkWindowsPath, std::string_view target);
+std::optional<std::string> readSymbolicLink(std::string_view windowsPath);
 
 // Free bytes on the drive of a path. A path beginning with "\\" reports 1 048 576 without asking
 // the system; 0 when the system cannot tell.

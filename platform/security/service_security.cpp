@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include "platform/file_replace.h"
 #include "platform/file_utils.h"
 #include "platform/platform_error.h"
+#include "platform/systemd_units.h"
 #include "platform/windows_path.h"
 
 namespace platform::security {
@@ -21,33 +21,6 @@ namespace {
 constexpr std::string_view rulesFolder = "C:\\etc\\polkit-1\\rules.d";
 // The line that keeps the whole list, so that read-only entries read back as they were written.
 constexpr std::string_view listLinePrefix = "// corvanta-access-list: ";
-constexpr std::size_t longestUnitName = 255;
-
-constexpr std::array<std::string_view, 11> unitSuffixes = {
-    ".service", ".socket", ".device", ".mount", ".automount", ".swap", ".target", ".path", ".timer", ".slice", ".scope"};
-
-bool isUnitNameCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           std::string_view(":-_.\\@").find(c) != std::string_view::npos;
-}
-
-bool hasUnitSuffix(std::string_view name) {
-    for (const auto suffix : unitSuffixes)
-        if (name.size() > suffix.size() && name.ends_with(suffix)) return true;
-    return false;
-}
-
-// systemd's rules for a unit name: its characters, at most one "@" (templates and their
-// instances) that does not start the name, and at most 255 characters.
-std::optional<std::string> unitNameOf(std::string_view serviceName) {
-    std::string unit(serviceName);
-    if (!hasUnitSuffix(unit)) unit += ".service";
-    if (unit.size() > longestUnitName || unit.front() == '@') return std::nullopt;
-    for (const char c : unit)
-        if (!isUnitNameCharacter(c)) return std::nullopt;
-    if (unit.find('@') != unit.rfind('@')) return std::nullopt;
-    return unit;
-}
 
 // The unit's name in the rules file's name: a backslash (systemd's escapes) would be a path
 // separator, so it is written as "%5C", which no unit name holds.
@@ -184,7 +157,7 @@ private:
 
 std::unique_ptr<SecuredObject> openServiceSecurity(std::string_view serviceName) {
     if (serviceName.empty()) return nullptr;
-    auto unit = unitNameOf(serviceName);
+    auto unit = platform::systemdUnitName(serviceName);
     if (!unit) return nullptr;
     return std::make_unique<ServiceSecurity>(std::move(*unit));
 }
