@@ -4,10 +4,13 @@
 
 #include "installer/msi/engine/environment_actions.h"
 #include "installer/msi/engine/file_installer.h"
+#include "installer/msi/engine/file_type_actions.h"
 #include "installer/msi/engine/folder_actions.h"
 #include "installer/msi/engine/ini_file_actions.h"
+#include "installer/msi/engine/odbc_actions.h"
 #include "installer/msi/engine/registration_actions.h"
 #include "installer/msi/engine/registry_actions.h"
+#include "installer/msi/engine/service_actions.h"
 #include "installer/msi/engine/shortcut_actions.h"
 
 namespace installer::msi {
@@ -31,6 +34,19 @@ constexpr StandardAction standardActions[] = {
     {"ProcessComponents", StandardStep::Bookkeeping},
     {"UnpublishFeatures", StandardStep::Bookkeeping},
     {"RegisterUser", StandardStep::Bookkeeping},
+    // ProgId and MIME rows are registered with their extensions by RegisterExtensionInfo; an
+    // assembly's files are its component's, installed into its folder: Linux has no global
+    // assembly cache.
+    {"RegisterProgIdInfo", StandardStep::Bookkeeping},
+    {"RegisterMIMEInfo", StandardStep::Bookkeeping},
+    {"UnregisterProgIdInfo", StandardStep::Bookkeeping},
+    {"UnregisterMIMEInfo", StandardStep::Bookkeeping},
+    {"MsiPublishAssemblies", StandardStep::Bookkeeping},
+    {"MsiUnpublishAssemblies", StandardStep::Bookkeeping},
+    {"StopServices", StandardStep::Scripted, planStopServices},
+    {"DeleteServices", StandardStep::Scripted, planDeleteServices},
+    {"RemoveODBC", StandardStep::Scripted, planRemoveODBC},
+    {"UnregisterExtensionInfo", StandardStep::Scripted, planUnregisterExtensionInfo},
     {"RemoveShortcuts", StandardStep::Scripted, planRemoveShortcuts},
     {"RemoveIniValues", StandardStep::Scripted, planRemoveIniValues},
     {"RemoveEnvironmentStrings", StandardStep::Scripted, planRemoveEnvironmentStrings},
@@ -44,6 +60,10 @@ constexpr StandardAction standardActions[] = {
     {"WriteIniValues", StandardStep::Scripted, planWriteIniValues},
     {"WriteEnvironmentStrings", StandardStep::Scripted, planWriteEnvironmentStrings},
     {"CreateShortcuts", StandardStep::Scripted, planCreateShortcuts},
+    {"RegisterExtensionInfo", StandardStep::Scripted, planRegisterExtensionInfo},
+    {"InstallODBC", StandardStep::Scripted, planInstallODBC},
+    {"InstallServices", StandardStep::Scripted, planInstallServices},
+    {"StartServices", StandardStep::Scripted, planStartServices},
     {"RegisterProduct", StandardStep::Scripted, planRegisterProduct},
     {"PublishFeatures", StandardStep::Scripted, planPublishFeatures},
     {"PublishProduct", StandardStep::Scripted, planPublishProduct},

@@ -77,6 +77,31 @@ bool Session::removes(std::string_view componentKey) const {
     return found != selection.components.end() && found->second.action == stateAbsent;
 }
 
+namespace {
+
+FeatureState featureState(const Selection& selection, std::string_view feature) {
+    const auto found = selection.features.find(std::string(feature));
+    return found == selection.features.end() ? FeatureState{} : found->second;
+}
+
+bool isInstalledState(int state) { return state == stateLocal || state == stateAdvertised; }
+
+}  // namespace
+
+bool Session::featureInstalled(std::string_view feature) const {
+    return isInstalledState(featureState(selection, feature).final);
+}
+
+bool Session::featureInstalls(std::string_view feature) const {
+    const FeatureState state = featureState(selection, feature);
+    return isInstalledState(state.final) && (!isInstalledState(state.installed) || state.reinstall);
+}
+
+bool Session::featureRemoves(std::string_view feature) const {
+    const FeatureState state = featureState(selection, feature);
+    return isInstalledState(state.installed) && !isInstalledState(state.final);
+}
+
 ComponentRecord& Session::recordOf(std::string_view componentKey) {
     return record.components[std::string(componentKey)];
 }

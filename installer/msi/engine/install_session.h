@@ -81,6 +81,13 @@ struct Session {
 
     bool installs(std::string_view componentKey) const;  // installs or reinstalls it
     bool removes(std::string_view componentKey) const;
+    // Features: installed (locally or advertised) after this run; installed or reinstalled by it;
+    // removed by it.
+    bool featureInstalled(std::string_view feature) const;
+    bool featureInstalls(std::string_view feature) const;
+    bool featureRemoves(std::string_view feature) const;
+    // Where this run's per-scope entries go: "system" for a per-machine run, else "user".
+    std::string scope() const { return perMachine ? "system" : "user"; }
     // The component's record for this run (created when an installing component has none yet).
     ComponentRecord& recordOf(std::string_view componentKey);
 

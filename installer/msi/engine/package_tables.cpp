@@ -109,6 +109,49 @@ PackageTables readPackageTables(const PackageDatabase& database) {
     tables.customActions = read<CustomActionRow>(
         database, "CustomAction", {"Action", "Type", "Source", "Target"},
         [](const PackageRow& r) { return CustomActionRow{r[0], integer(r[1]), r[2], r[3]}; });
+    tables.serviceInstalls = read<ServiceInstallRow>(
+        database, "ServiceInstall",
+        {"ServiceInstall", "Name", "DisplayName", "ServiceType", "StartType", "ErrorControl", "LoadOrderGroup",
+         "Dependencies", "StartName", "Password", "Arguments", "Component_", "Description"},
+        [](const PackageRow& r) {
+            return ServiceInstallRow{r[0], r[1], r[2], integer(r[3]), integer(r[4]), integer(r[5]), r[6],
+                                     r[7], r[8], r[9], r[10], r[11], r[12]};
+        });
+    tables.serviceControls = read<ServiceControlRow>(
+        database, "ServiceControl", {"ServiceControl", "Name", "Event", "Arguments", "Wait", "Component_"},
+        [](const PackageRow& r) { return ServiceControlRow{r[0], r[1], integer(r[2]), r[3], integer(r[4], 1), r[5]}; });
+    tables.odbcDrivers = read<OdbcDriverRow>(
+        database, "ODBCDriver", {"Driver", "Component_", "Description", "File_", "File_Setup"},
+        [](const PackageRow& r) { return OdbcDriverRow{r[0], r[1], r[2], r[3], r[4]}; });
+    tables.odbcDriverAttributes =
+        read<OdbcAttributeRow>(database, "ODBCAttribute", {"Driver_", "Attribute", "Value"},
+                               [](const PackageRow& r) { return OdbcAttributeRow{r[0], r[1], r[2]}; });
+    tables.odbcDataSources = read<OdbcDataSourceRow>(
+        database, "ODBCDataSource", {"DataSource", "Component_", "Description", "DriverDescription", "Registration"},
+        [](const PackageRow& r) { return OdbcDataSourceRow{r[0], r[1], r[2], r[3], integer(r[4])}; });
+    tables.odbcSourceAttributes =
+        read<OdbcAttributeRow>(database, "ODBCSourceAttribute", {"DataSource_", "Attribute", "Value"},
+                               [](const PackageRow& r) { return OdbcAttributeRow{r[0], r[1], r[2]}; });
+    tables.extensions = read<ExtensionRow>(database, "Extension",
+                                           {"Extension", "Component_", "ProgId_", "MIME_", "Feature_"},
+                                           [](const PackageRow& r) {
+                                               return ExtensionRow{r[0], r[1], r[2], r[3], r[4]};
+                                           });
+    tables.progIds = read<ProgIdRow>(
+        database, "ProgId", {"ProgId", "ProgId_Parent", "Class_", "Description", "Icon_", "IconIndex"},
+        [](const PackageRow& r) { return ProgIdRow{r[0], r[1], r[2], r[3], r[4], integer(r[5])}; });
+    tables.verbs = read<VerbRow>(database, "Verb", {"Extension_", "Verb", "Sequence", "Command", "Argument"},
+                                 [](const PackageRow& r) {
+                                     return VerbRow{r[0], r[1], integer(r[2]), !r[2].empty(), r[3], r[4]};
+                                 });
+    tables.mimeTypes = read<MimeRow>(database, "MIME", {"ContentType", "Extension_", "CLSID"},
+                                     [](const PackageRow& r) { return MimeRow{r[0], r[1], r[2]}; });
+    tables.assemblies = read<AssemblyRow>(
+        database, "MsiAssembly", {"Component_", "Feature_", "File_Manifest", "File_Application", "Attributes"},
+        [](const PackageRow& r) { return AssemblyRow{r[0], r[1], r[2], r[3], integer(r[4])}; });
+    tables.assemblyNames =
+        read<AssemblyNameRow>(database, "MsiAssemblyName", {"Component_", "Name", "Value"},
+                              [](const PackageRow& r) { return AssemblyNameRow{r[0], r[1], r[2]}; });
     tables.packageCode = database.packageCode();
     tables.wordCount = database.wordCount();
     return tables;

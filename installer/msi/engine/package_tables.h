@@ -77,6 +77,52 @@ struct CustomActionRow {
     int type = 0;
     std::string source, target;
 };
+struct ServiceInstallRow {
+    std::string key, name, displayName;
+    int serviceType = 0, startType = 0, errorControl = 0;  // start type 2 automatic, 3 on demand, 4 disabled
+    std::string loadOrderGroup, dependencies, startName, password, arguments, component, description;
+};
+struct ServiceControlRow {
+    std::string key, name;
+    int event = 0;  // at installation 0x1 start, 0x2 stop, 0x8 delete; at removal 0x10, 0x20, 0x80
+    std::string arguments;
+    int wait = 1;  // a null field waits
+    std::string component;
+};
+struct OdbcDriverRow {
+    std::string key, component, description, file, setupFile;
+};
+struct OdbcDataSourceRow {
+    std::string key, component, description, driverDescription;
+    int registration = 0;  // 0 the machine's, 1 the user's
+};
+// A row of ODBCAttribute (owner: a driver) or ODBCSourceAttribute (owner: a data source).
+struct OdbcAttributeRow {
+    std::string owner, attribute, value;
+};
+struct ExtensionRow {
+    std::string extension, component, progId, mime, feature;
+};
+struct ProgIdRow {
+    std::string progId, parent, classId, description, icon;
+    int iconIndex = 0;
+};
+struct VerbRow {
+    std::string extension, verb;
+    int sequence = 0;
+    bool hasSequence = false;
+    std::string command, argument;
+};
+struct MimeRow {
+    std::string contentType, extension, classId;
+};
+struct AssemblyRow {
+    std::string component, feature, manifestFile, applicationFile;
+    int attributes = 0;  // 0 .NET, 1 Win32
+};
+struct AssemblyNameRow {
+    std::string component, name, value;
+};
 
 struct PackageTables {
     std::vector<std::pair<std::string, std::string>> properties;
@@ -99,6 +145,18 @@ struct PackageTables {
     std::vector<LaunchConditionRow> launchConditions;
     std::vector<SequenceRow> executeSequence;
     std::vector<CustomActionRow> customActions;
+    std::vector<ServiceInstallRow> serviceInstalls;
+    std::vector<ServiceControlRow> serviceControls;
+    std::vector<OdbcDriverRow> odbcDrivers;
+    std::vector<OdbcAttributeRow> odbcDriverAttributes;  // ODBCAttribute table
+    std::vector<OdbcDataSourceRow> odbcDataSources;
+    std::vector<OdbcAttributeRow> odbcSourceAttributes;  // ODBCSourceAttribute table
+    std::vector<ExtensionRow> extensions;
+    std::vector<ProgIdRow> progIds;
+    std::vector<VerbRow> verbs;
+    std::vector<MimeRow> mimeTypes;
+    std::vector<AssemblyRow> assemblies;
+    std::vector<AssemblyNameRow> assemblyNames;
     std::string packageCode;
     int wordCount = 0;
 };

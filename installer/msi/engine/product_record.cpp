@@ -24,6 +24,9 @@ constexpr ListValue componentLists[] = {
     {"IniEntries", &ComponentRecord::iniEntries},
     {"Environment", &ComponentRecord::environment},
     {"Shortcuts", &ComponentRecord::shortcuts},
+    {"Services", &ComponentRecord::services},
+    {"Odbc", &ComponentRecord::odbc},
+    {"FileTypes", &ComponentRecord::fileTypes},
 };
 
 std::string productKey(std::string_view productCode) {

@@ -26,7 +26,13 @@
 //       RegistryKeys     multi-string: root number, key path of keys it created
 //       IniEntries       multi-string: file, section, key, value, action
 //       Environment      multi-string: name, value, scope ("user" or "system")
-//       Shortcuts        multi-string: Windows paths of the .desktop files it wrote
+//       Shortcuts        multi-string: Windows paths of the .desktop files it wrote; an advertised
+//                        shortcut's path is followed by the feature it belongs to
+//       Services         multi-string: unit file, scope ("system" or "user"), unit name, the
+//                        path of the link that enables it (empty when none)
+//       Odbc             multi-string: kind ("driver" or "dsn"), name, scope
+//       FileTypes        multi-string: extension, ProgId, MIME type, scope, feature, MIME
+//                        package path, handler .desktop path
 //     SourceList\      "Sources" multi-string: source folders added for the product
 //
 // Root numbers: 0 HKEY_CLASSES_ROOT, 1 HKEY_CURRENT_USER, 2 HKEY_LOCAL_MACHINE, 3 HKEY_USERS.
@@ -36,7 +42,8 @@ constexpr char fieldSeparator = '\x1f';
 
 struct ComponentRecord {
     std::string componentId;
-    std::vector<std::string> files, folders, registryValues, registryKeys, iniEntries, environment, shortcuts;
+    std::vector<std::string> files, folders, registryValues, registryKeys, iniEntries, environment, shortcuts, services,
+        odbc, fileTypes;
 };
 
 struct ProductRecord {

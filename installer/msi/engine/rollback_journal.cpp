@@ -11,11 +11,22 @@
 #include "platform/temp_folder.h"
 
 namespace installer::msi {
+namespace {
+
+void runSkippingFailure(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace
 
 RollbackJournal::~RollbackJournal() { commit(); }
 
 void RollbackJournal::commit() {
     changes_.clear();
+    refreshes_.clear();
     files_.clear();
     if (backupFolder_.empty()) return;
     platform::deleteFolderContents(backupFolder_);
@@ -67,6 +78,25 @@ void RollbackJournal::folderRemoved(std::string_view windowsPath) {
     changes_.push_back({Kind::RemovedFolder, std::string(windowsPath), {}});
 }
 
+void RollbackJournal::linkCreated(std::string_view windowsPath) {
+    changes_.push_back({Kind::CreatedLink, std::string(windowsPath), {}});
+}
+
+void RollbackJournal::beforeRemovingLink(std::string_view windowsPath) {
+    if (const auto target = platform::readSymbolicLink(windowsPath))
+        changes_.push_back({Kind::RemovedLink, std::string(windowsPath), *target});
+}
+
+void RollbackJournal::undoWith(std::function<void()> undo) {
+    changes_.push_back({Kind::Call, {}, {}, std::move(undo)});
+}
+
+void RollbackJournal::afterRollBack(std::string key, std::function<void()> refresh) {
+    for (const auto& [known, _] : refreshes_)
+        if (known == key) return;
+    refreshes_.emplace_back(std::move(key), std::move(refresh));
+}
+
 void RollbackJournal::rollBack() {
     for (auto change = changes_.rbegin(); change != changes_.rend(); ++change) {
         switch (change->kind) {
@@ -75,10 +105,8 @@ void RollbackJournal::rollBack() {
                 break;
             case Kind::SavedFile:
                 // Put back in place: the file keeps its owner, access list and hard links.
-                try {
-                    platform::replaceFileContent(change->path, platform::readFile(change->copy));
-                } catch (const std::exception&) {
-                }
+                runSkippingFailure(
+                    [&] { platform::replaceFileContent(change->path, platform::readFile(change->copy)); });
                 break;
             case Kind::CreatedFolder:
                 platform::removeFolder(change->path);
@@ -86,9 +114,20 @@ void RollbackJournal::rollBack() {
             case Kind::RemovedFolder:
                 platform::createFolderWithParents(change->path);
                 break;
+            case Kind::CreatedLink:
+                platform::deleteFile(change->path);
+                break;
+            case Kind::RemovedLink:
+                platform::createSymbolicLink(change->path, change->copy);
+                break;
+            case Kind::Call:
+                runSkippingFailure(change->undo);
+                break;
         }
     }
+    for (const auto& [_, refresh] : refreshes_) runSkippingFailure(refresh);
     changes_.clear();
+    refreshes_.clear();
     files_.clear();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -7,7 +8,8 @@
 // What one run changed on the file system, so that a cancel or a failure can take it back.
 // Files about to be replaced or deleted are first copied into a private folder in the temp
 // folder; rolling back deletes what the run created, puts the copies back and removes the folders
-// it created, newest change first. Registry changes are not journalled: they live in store
+// it created, newest change first, then runs the refreshes registered for after it (rebuilding a
+// database from the files put back, say). Registry changes are not journalled: they live in store
 // transactions that are rolled back instead.
 namespace installer::msi {
 
@@ -27,6 +29,16 @@ public:
     void beforeDeletingFile(std::string_view windowsPath) { beforeWritingFile(windowsPath); }
     void folderCreated(std::string_view windowsPath);
     void folderRemoved(std::string_view windowsPath);
+    // A symbolic link this run made, and one it is about to remove (its target is kept to make it
+    // again).
+    void linkCreated(std::string_view windowsPath);
+    void beforeRemovingLink(std::string_view windowsPath);
+    // A program call that took effect: `undo` takes it back in its place among the other changes.
+    // A failing undo is skipped as other single failures are.
+    void undoWith(std::function<void()> undo);
+    // Runs once after a roll back, in the order first registered; a second registration under the
+    // same key is dropped.
+    void afterRollBack(std::string key, std::function<void()> refresh);
 
     // Takes back every recorded change, newest first; single failures are skipped.
     void rollBack();
@@ -34,16 +46,18 @@ public:
     void commit();
 
 private:
-    enum class Kind { CreatedFile, SavedFile, CreatedFolder, RemovedFolder };
+    enum class Kind { CreatedFile, SavedFile, CreatedFolder, RemovedFolder, CreatedLink, RemovedLink, Call };
     struct Change {
         Kind kind;
         std::string path;
-        std::string copy;  // SavedFile: where the earlier content is kept
+        std::string copy;  // SavedFile: where the earlier content is kept; RemovedLink: the link's target
+        std::function<void()> undo = {};  // Call
     };
     std::string backupFolder();
     bool journalled(std::string_view windowsPath) const;
 
     std::vector<Change> changes_;
+    std::vector<std::pair<std::string, std::function<void()>>> refreshes_;
     std::set<std::string, std::less<>> files_;  // paths with a CreatedFile or SavedFile change
     std::string backupFolder_;
     unsigned copies_ = 0;
