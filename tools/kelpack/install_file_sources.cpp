@@ -68,15 +68,20 @@ void collect(const fs::path& folder, const std::string& relativeName, const std:
     }
 }
 
-}  // namespace
-
-std::vector<SourceFolder> installFileSources(const std::string& sourcePath, bool withSubfolders,
-                                             const fs::path& projectFolder) {
+// The native path of a source path that is neither empty nor holds a variable reference.
+fs::path checkedSource(const std::string& sourcePath, const fs::path& projectFolder) {
     if (sourcePath.empty()) throw PackError("the source path is empty");
     if (sourcePath.find('$') != std::string::npos)
         throw PackError("the source path " + sourcePath +
                         " holds a variable reference; kelpack reads the sources when it builds the package");
-    const fs::path source = nativeSource(sourcePath, projectFolder);
+    return nativeSource(sourcePath, projectFolder);
+}
+
+}  // namespace
+
+std::vector<SourceFolder> installFileSources(const std::string& sourcePath, bool withSubfolders,
+                                             const fs::path& projectFolder) {
+    const fs::path source = checkedSource(sourcePath, projectFolder);
     std::vector<SourceFolder> result;
     if (fs::is_directory(source)) {
         collect(source, "", "*", withSubfolders, result);
@@ -88,6 +93,14 @@ std::vector<SourceFolder> installFileSources(const std::string& sourcePath, bool
         throw PackError("the source path " + sourcePath + " does not exist (looked for " + source.string() + ")");
     }
     return result;
+}
+
+fs::path installFileSource(const std::string& sourcePath, const fs::path& projectFolder) {
+    const fs::path source = checkedSource(sourcePath, projectFolder);
+    if (fs::is_regular_file(source)) return source;
+    if (fs::is_directory(source) || isPattern(source.filename().string()))
+        throw PackError("the source path " + sourcePath + " names no single file (looked for " + source.string() + ")");
+    throw PackError("the source path " + sourcePath + " does not exist (looked for " + source.string() + ")");
 }
 
 }  // namespace kelpack

@@ -20,4 +20,8 @@ struct SourceFolder {
 std::vector<SourceFolder> installFileSources(const std::string& sourcePath, bool withSubfolders,
                                              const std::filesystem::path& projectFolder);
 
+// The one file a source path names (a program, a library): PackError as above, and for a folder
+// or a pattern.
+std::filesystem::path installFileSource(const std::string& sourcePath, const std::filesystem::path& projectFolder);
+
 }  // namespace kelpack

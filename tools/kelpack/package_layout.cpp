@@ -28,8 +28,9 @@
 //   Copy/Move Local Files  p1 source folder (PK_1), p2 file name or pattern, p3 destination
 //                      folder (PK_2), p4 new name (empty keeps the name), p5 TRUE: move, p6 unused.
 //                      A MoveFile row.
-// The other deferred changes (services, ODBC, assemblies, file types, advertised shortcuts) get no
-// rows: their activation and parameter properties are recorded, and nothing is installed for them.
+// Services, ODBC, file types, advertised shortcuts and assemblies are built in files of their own
+// (layout_parts.h). The kinds whose rows point at packed files come after all other changes, so
+// that every file "Install Files" packs is known whatever the script's order.
 #include "tools/kelpack/package_layout.h"
 
 #include <map>
@@ -37,18 +38,17 @@
 #include "platform/ascii_text.h"
 #include "script/executor/variable_store.h"
 #include "tools/kelpack/install_file_sources.h"
+#include "tools/kelpack/layout_parts.h"
 #include "tools/kelpack/pack_error.h"
 
 namespace kelpack {
 namespace {
 
-std::string reference(const std::string& property) { return "[" + property + "]"; }
-
 class LayoutBuilder {
 public:
     LayoutBuilder(const std::filesystem::path& projectFolder, const CommandPlace& placeOf,
                   const std::map<std::size_t, std::string>& looseMediaOf)
-        : projectFolder_(projectFolder), placeOf_(placeOf), looseMediaOf_(looseMediaOf) {}
+        : parts_(projectFolder), placeOf_(placeOf), looseMediaOf_(looseMediaOf) {}
 
     void add(const DeferredChange& change) {
         try {
@@ -60,7 +60,7 @@ public:
         }
     }
 
-    PackageLayout take() { return std::move(layout_); }
+    PackageLayout take() { return parts_.take(); }
 
 private:
     void addChange(const DeferredChange& change) {
@@ -81,37 +81,29 @@ private:
             deleteFiles(change);
         else if (action == "Copy/Move Local Files")
             copyLocalFiles(change);
-    }
-
-    static std::string conditionOf(const DeferredChange& change) { return change.activationProperty() + "=\"TRUE\""; }
-
-    // The directory a parameter property places; below TARGETDIR, named after the key when the
-    // property is not set.
-    std::string propertyDirectory(const DeferredChange& change, int n) {
-        const std::string id = change.parameterProperty(n);
-        layout_.directories.push_back({id, "TARGETDIR", change.key + "_" + std::to_string(n)});
-        return id;
-    }
-
-    PackageComponent& component(const DeferredChange& change, std::string directory, std::string suffix = {}) {
-        layout_.components.push_back(
-            {"C" + change.key + suffix, std::move(directory), conditionOf(change), {}, false, false});
-        return layout_.components.back();
-    }
-
-    void row(std::string table, std::vector<std::string> columns, std::vector<std::variant<std::string, int>> values) {
-        layout_.rows.push_back({std::move(table), std::move(columns), std::move(values)});
+        else if (action == "Install Service" || action == "Control Service")
+            addServiceChange(parts_, change);
+        else if (action == "Install ODBC Driver" || action == "Create ODBC DSN")
+            addOdbcChange(parts_, change);
+        else if (action == "Create File Type" || action == "Advertised File Type")
+            addFileTypeChange(parts_, change);
+        else if (action == "Advertised Shortcut")
+            addAdvertisedShortcut(parts_, change);
+        else if (action == "Install Assembly")
+            addAssemblyChange(parts_, change);
     }
 
     void installFiles(const DeferredChange& change) {
         const std::vector<SourceFolder> folders =
-            installFileSources(change.parameter(1), script::textToBoolean(change.parameter(2)), projectFolder_);
+            installFileSources(change.parameter(1), script::textToBoolean(change.parameter(2)), parts_.projectFolder());
         const auto media = looseMediaOf_.find(change.position);
         const std::string mediaParent = media == looseMediaOf_.end() ? std::string() : mediaDirectory(media->second);
-        const std::string top = propertyDirectory(change, 1);
-        if (!mediaParent.empty()) {
-            layout_.directories.back().parent = mediaParent;
-            layout_.directories.back().sourceName = change.key;
+        std::string top;
+        if (mediaParent.empty()) {
+            top = parts_.propertyDirectory(change, 1);
+        } else {
+            top = change.parameterProperty(1);
+            parts_.directory({top, mediaParent, change.key + "_1", change.key});
         }
         std::map<std::string, std::string> directoryOf{{"", top}};
         std::size_t fileNumber = 0;
@@ -122,13 +114,16 @@ private:
                 const auto slash = folder.relativeName.rfind('\\');
                 const std::string parent = slash == std::string::npos ? "" : folder.relativeName.substr(0, slash);
                 const std::string id = "D" + change.key + suffix;
-                layout_.directories.push_back({id, directoryOf.at(parent), folder.relativeName.substr(slash + 1)});
+                parts_.directory({id, directoryOf.at(parent), folder.relativeName.substr(slash + 1)});
                 directoryOf[folder.relativeName] = id;
             }
-            PackageComponent& files = component(change, directoryOf.at(folder.relativeName), suffix);
+            PackageComponent& files = parts_.component(change, directoryOf.at(folder.relativeName), suffix);
             files.createsFolder = folder.files.empty();
+            const std::string targetFolder = change.parameter(3) + "\\" +
+                                             (folder.relativeName.empty() ? "" : folder.relativeName + "\\");
             for (const std::filesystem::path& file : folder.files) {
                 std::string id = "F" + change.key + "_" + std::to_string(++fileNumber);
+                parts_.fileInstalled(targetFolder + file.filename().string(), {files.id, id, files.directory});
                 if (media == looseMediaOf_.end())
                     files.files.push_back({std::move(id), file.filename().string(), file});
                 else
@@ -143,13 +138,13 @@ private:
         const auto known = mediaDirectories_.find(media);
         if (known != mediaDirectories_.end()) return known->second;
         const std::string id = "M_" + std::to_string(mediaDirectories_.size() + 1);
-        layout_.directories.push_back({id, "TARGETDIR", ".", media});
+        parts_.directory({id, "TARGETDIR", ".", media});
         mediaDirectories_[media] = id;
         return id;
     }
 
     void createFolder(const DeferredChange& change) {
-        component(change, propertyDirectory(change, 1)).createsFolder = true;
+        parts_.component(change, parts_.propertyDirectory(change, 1)).createsFolder = true;
     }
 
     void writeRegistry(const DeferredChange& change) {
@@ -159,7 +154,7 @@ private:
                             "\" is none of 0 (HKEY_CLASSES_ROOT), 1 (HKEY_CURRENT_USER), "
                             "2 (HKEY_LOCAL_MACHINE) and 3 (HKEY_USERS)");
         const std::string type = platform::asciiUpperCase(change.parameter(2));
-        std::string data = reference(change.parameterProperty(3));
+        std::string data = LayoutParts::reference(change.parameterProperty(3));
         if (type == "REG_DWORD")
             data = "#" + data;
         else if (type == "REG_EXPAND_SZ")
@@ -167,11 +162,11 @@ private:
         else if (!type.empty() && type != "REG_SZ")
             throw PackError("the value type \"" + change.parameter(2) +
                             "\" is none of REG_SZ, REG_EXPAND_SZ and REG_DWORD");
-        PackageComponent& owner = component(change, "TARGETDIR");
+        PackageComponent& owner = parts_.component(change, "TARGETDIR");
         owner.permanent = script::textToBoolean(change.parameter(6));
-        row("Registry", {"Registry", "Root", "Key", "Name", "Value", "Component_"},
-            {"R" + change.key, rootText[0] - '0', reference(change.parameterProperty(1)),
-             reference(change.parameterProperty(2)), data, owner.id});
+        parts_.row("Registry", {"Registry", "Root", "Key", "Name", "Value", "Component_"},
+            {"R" + change.key, rootText[0] - '0', LayoutParts::reference(change.parameterProperty(1)),
+             LayoutParts::reference(change.parameterProperty(2)), data, owner.id});
     }
 
     void editIniFile(const DeferredChange& change) {
@@ -179,54 +174,53 @@ private:
         const std::string& how = change.parameter(3);
         if (!how.empty() && how != "0" && how != "1" && how != "3")
             throw PackError("the way to edit \"" + how + "\" is none of 0, 1 and 3");
-        const std::string owner = component(change, "TARGETDIR").id;
-        row("IniFile", {"IniFile", "FileName", "DirProperty", "Section", "Key", "Value", "Action", "Component_"},
-            {"I" + change.key, change.parameter(2), change.parameterProperty(1), reference(change.parameterProperty(2)),
-             reference(change.parameterProperty(3)), reference(change.parameterProperty(4)),
+        const std::string owner = parts_.component(change, "TARGETDIR").id;
+        parts_.row("IniFile", {"IniFile", "FileName", "DirProperty", "Section", "Key", "Value", "Action", "Component_"},
+            {"I" + change.key, change.parameter(2), change.parameterProperty(1), LayoutParts::reference(change.parameterProperty(2)),
+             LayoutParts::reference(change.parameterProperty(3)), LayoutParts::reference(change.parameterProperty(4)),
              how.empty() ? 0 : how[0] - '0', owner});
     }
 
     void setEnvironment(const DeferredChange& change) {
         if (change.parameter(1).empty()) throw PackError("the variable name (parameter 1) is empty");
-        const std::string owner = component(change, "TARGETDIR").id;
-        const std::string value = reference(change.parameterProperty(1));
-        row("Environment", {"Environment", "Name", "Value", "Component_"},
+        const std::string owner = parts_.component(change, "TARGETDIR").id;
+        const std::string value = LayoutParts::reference(change.parameterProperty(1));
+        parts_.row("Environment", {"Environment", "Name", "Value", "Component_"},
             {"E" + change.key, (script::textToBoolean(change.parameter(4)) ? "=" : "=-") + change.parameter(1),
              script::textToBoolean(change.parameter(3)) ? "[~];" + value : value, owner});
     }
 
     void createShortcut(const DeferredChange& change) {
         if (change.parameter(2).empty()) throw PackError("the shortcut name (parameter 2) is empty");
-        const std::string folder = propertyDirectory(change, 1);
-        const std::string workingFolder = change.parameter(6).empty() ? std::string() : propertyDirectory(change, 4);
-        const std::string owner = component(change, "TARGETDIR").id;
-        row("Shortcut", {"Shortcut", "Directory_", "Name", "Component_", "Target", "Arguments", "Description", "WkDir"},
-            {"S" + change.key, folder, change.parameter(2), owner, reference(change.parameterProperty(2)),
-             reference(change.parameterProperty(3)), change.parameter(4), workingFolder});
+        const std::string folder = parts_.propertyDirectory(change, 1);
+        const std::string workingFolder = change.parameter(6).empty() ? std::string() : parts_.propertyDirectory(change, 4);
+        const std::string owner = parts_.component(change, "TARGETDIR").id;
+        parts_.row("Shortcut", {"Shortcut", "Directory_", "Name", "Component_", "Target", "Arguments", "Description", "WkDir"},
+            {"S" + change.key, folder, change.parameter(2), owner, LayoutParts::reference(change.parameterProperty(2)),
+             LayoutParts::reference(change.parameterProperty(3)), change.parameter(4), workingFolder});
     }
 
     void deleteFiles(const DeferredChange& change) {
         if (change.parameter(2).empty()) throw PackError("the file name or pattern (parameter 2) is empty");
         const int mode = (script::textToBoolean(change.parameter(3)) ? 1 : 0) | (script::textToBoolean(change.parameter(4)) ? 2 : 0);
         if (mode == 0) throw PackError("neither parameter 3 (on installation) nor 4 (on removal) is TRUE");
-        const std::string owner = component(change, "TARGETDIR").id;
-        row("RemoveFile", {"FileKey", "Component_", "FileName", "DirProperty", "InstallMode"},
+        const std::string owner = parts_.component(change, "TARGETDIR").id;
+        parts_.row("RemoveFile", {"FileKey", "Component_", "FileName", "DirProperty", "InstallMode"},
             {"X" + change.key, owner, change.parameter(2), change.parameterProperty(1), mode});
     }
 
     void copyLocalFiles(const DeferredChange& change) {
         if (change.parameter(2).empty()) throw PackError("the file name or pattern (parameter 2) is empty");
-        const std::string owner = component(change, "TARGETDIR").id;
-        row("MoveFile", {"FileKey", "Component_", "SourceName", "DestName", "SourceFolder", "DestFolder", "Options"},
+        const std::string owner = parts_.component(change, "TARGETDIR").id;
+        parts_.row("MoveFile", {"FileKey", "Component_", "SourceName", "DestName", "SourceFolder", "DestFolder", "Options"},
             {"M" + change.key, owner, change.parameter(2), change.parameter(4), change.parameterProperty(1),
              change.parameterProperty(2), script::textToBoolean(change.parameter(5)) ? 1 : 0});
     }
 
-    std::filesystem::path projectFolder_;
+    LayoutParts parts_;
     const CommandPlace& placeOf_;
     const std::map<std::size_t, std::string>& looseMediaOf_;
     std::map<std::string, std::string> mediaDirectories_;
-    PackageLayout layout_;
 };
 
 }  // namespace
@@ -234,7 +228,10 @@ private:
 PackageLayout packageLayout(const std::vector<DeferredChange>& changes, const std::filesystem::path& projectFolder,
                             const CommandPlace& placeOf, const std::map<std::size_t, std::string>& looseMediaOf) {
     LayoutBuilder builder(projectFolder, placeOf, looseMediaOf);
-    for (const DeferredChange& change : changes) builder.add(change);
+    for (const DeferredChange& change : changes)
+        if (!pointsAtInstalledFiles(change)) builder.add(change);
+    for (const DeferredChange& change : changes)
+        if (pointsAtInstalledFiles(change)) builder.add(change);
     return builder.take();
 }
 

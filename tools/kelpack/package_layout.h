@@ -54,10 +54,21 @@ struct PackageRow {
     std::vector<std::variant<std::string, int>> values;  // an empty text is a null field
 };
 
+// A feature besides "Complete", holding components that are also Complete's. It is switched off
+// (level 0) where `disableCondition` holds, so that the rows naming it take effect only then.
+struct PackageFeature {
+    std::string id;
+    std::string parent = "Complete";
+    std::string title;
+    std::vector<std::string> components;
+    std::string disableCondition;  // empty: always on
+};
+
 struct PackageLayout {
     std::vector<PackageDirectory> directories;
     std::vector<PackageComponent> components;
     std::vector<PackageRow> rows;
+    std::vector<PackageFeature> features = {};
 };
 
 // The layout of the changes. Source paths of "Install Files" are read relative to

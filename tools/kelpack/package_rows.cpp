@@ -9,28 +9,10 @@
 
 #include "tools/kelpack/pack_error.h"
 #include "tools/kelpack/sequence_rows.h"
+#include "tools/kelpack/table_definitions.h"
 
 namespace kelpack {
 namespace {
-
-// The tables a package from wixl may lack, as Windows Installer defines them.
-const std::map<std::string, std::string>& tableDefinitions() {
-    static const std::map<std::string, std::string> definitions{
-        {"IniFile",
-         "CREATE TABLE `IniFile` (`IniFile` CHAR(72) NOT NULL, `FileName` CHAR(255) NOT NULL LOCALIZABLE, "
-         "`DirProperty` CHAR(72), `Section` CHAR(96) NOT NULL LOCALIZABLE, `Key` CHAR(128) NOT NULL LOCALIZABLE, "
-         "`Value` CHAR(255) NOT NULL LOCALIZABLE, `Action` SHORT NOT NULL, `Component_` CHAR(72) NOT NULL "
-         "PRIMARY KEY `IniFile`)"},
-        {"Environment",
-         "CREATE TABLE `Environment` (`Environment` CHAR(72) NOT NULL, `Name` CHAR(255) NOT NULL LOCALIZABLE, "
-         "`Value` CHAR(255) LOCALIZABLE, `Component_` CHAR(72) NOT NULL PRIMARY KEY `Environment`)"},
-        {"MoveFile",
-         "CREATE TABLE `MoveFile` (`FileKey` CHAR(72) NOT NULL, `Component_` CHAR(72) NOT NULL, "
-         "`SourceName` CHAR(255) LOCALIZABLE, `DestName` CHAR(255) LOCALIZABLE, `SourceFolder` CHAR(72), "
-         "`DestFolder` CHAR(72) NOT NULL, `Options` SHORT NOT NULL PRIMARY KEY `FileKey`)"},
-    };
-    return definitions;
-}
 
 template <typename T>
 struct Unref {
@@ -111,6 +93,22 @@ std::string insertStatement(const PackageRow& row) {
     return "INSERT INTO `" + row.table + "` (" + columns + ") VALUES (" + markers + ")";
 }
 
+// The rows of the features besides Complete: hidden (Display 0) at level 1, holding their
+// components, switched off by a Condition row at level 0.
+std::vector<PackageRow> featureRows(const std::vector<PackageFeature>& features) {
+    std::vector<PackageRow> rows;
+    for (const PackageFeature& feature : features) {
+        rows.push_back({"Feature",
+                        {"Feature", "Feature_Parent", "Title", "Display", "Level", "Attributes"},
+                        {feature.id, feature.parent, feature.title, 0, 1, 0}});
+        for (const std::string& component : feature.components)
+            rows.push_back({"FeatureComponents", {"Feature_", "Component_"}, {feature.id, component}});
+        if (!feature.disableCondition.empty())
+            rows.push_back({"Condition", {"Feature_", "Level", "Condition"}, {feature.id, 0, feature.disableCondition}});
+    }
+    return rows;
+}
+
 constexpr int fileVital = 0x200;
 constexpr int fileNoncompressed = 0x2000;
 constexpr int fileCompressed = 0x4000;
@@ -170,11 +168,12 @@ void completeInstallerPackage(const std::filesystem::path& msiPath, const Packag
                                               "cannot be searched for the table " + table);
         return present[table];
     };
-    for (const PackageRow& row : layout.rows) {
+    std::vector<PackageRow> rows = layout.rows;
+    for (PackageRow& row : featureRows(layout.features)) rows.push_back(std::move(row));
+    for (const PackageRow& row : rows) {
         if (!tableExists(row.table)) {
-            const auto definition = tableDefinitions().find(row.table);
-            if (definition != tableDefinitions().end()) {
-                database.execute(definition->second, {}, "cannot take the table " + row.table);
+            if (const std::string* definition = tableDefinition(row.table)) {
+                database.execute(*definition, {}, "cannot take the table " + row.table);
                 present[row.table] = true;
             }
         }
