@@ -27,6 +27,13 @@ std::string loginName() {
     return entry && entry->pw_name ? entry->pw_name : "user";
 }
 
+std::vector<std::string> recordedLines(const std::string& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 }  // namespace
 
 Sandbox::Sandbox() {
@@ -45,11 +52,13 @@ Sandbox::Sandbox() {
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_DATA_DIRS",
                              "XDG_CONFIG_DIRS", "CORVANTA_WINDOWS_VERSION", "CORVANTA_WEB_SERVER",
                              "CORVANTA_WEB_SERVER_CONFIG", "CORVANTA_WEB_ROOT", "CORVANTA_SAMBA_CONFIG",
-                             "CUPS_SERVER"})
+                             "CUPS_SERVER", "ODBCSYSINI", "ODBCINSTINI", "ODBCINI", "XDG_CURRENT_DESKTOP",
+                             "DESKTOP_SESSION", "XDG_RUNTIME_DIR"})
         setEnv(name, std::nullopt);
     fs::create_directories(home());
     setEnv("HOME", home());
     setEnv("CORVANTA_REBOOT_COMMAND", "echo restart >> '" + restartRecord() + "'");
+    setEnv("CORVANTA_SERVICE_MANAGER", "echo >> '" + serviceRecord() + "'");
 }
 
 Sandbox::~Sandbox() {
@@ -66,12 +75,11 @@ std::string Sandbox::home() const { return root_ + "/home/" + loginName(); }
 
 std::string Sandbox::restartRecord() const { return folder_ + "/restart-requests"; }
 
-int Sandbox::restartRequests() const {
-    std::ifstream in(restartRecord());
-    int lines = 0;
-    for (std::string line; std::getline(in, line);) ++lines;
-    return lines;
-}
+std::string Sandbox::serviceRecord() const { return folder_ + "/service-requests"; }
+
+int Sandbox::restartRequests() const { return static_cast<int>(recordedLines(restartRecord()).size()); }
+
+std::vector<std::string> Sandbox::serviceRequests() const { return recordedLines(serviceRecord()); }
 
 std::string Sandbox::writeFile(const std::string& nativePath, const std::string& bytes) const {
     fs::create_directories(fs::path(nativePath).parent_path());

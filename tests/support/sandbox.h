@@ -2,13 +2,15 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
 // A private world for one test: CORVANTA_ROOT points at a fresh folder (drive C: and both registry
 // stores live there), TMPDIR at a temp folder beside it and HOME at the sandbox's home folder; the
-// XDG variables are cleared; a restart the setup asks for is only recorded (restartRequests). The previous environment comes back and the folder is removed when
-// the sandbox goes. Sandboxes are made below $CORVANTA_TEST_SANDBOXES (set by CTest to a folder of
+// XDG, desktop session and unixODBC variables are cleared; a restart the setup asks for and the
+// requests to the service manager are only recorded (restartRequests, serviceRequests). The
+// previous environment comes back and the folder is removed when the sandbox goes. Sandboxes are made below $CORVANTA_TEST_SANDBOXES (set by CTest to a folder of
 // the build tree), never in the user's real temp folder.
 class Sandbox {
 public:
@@ -27,12 +29,15 @@ public:
 
     // How many restarts were asked for through the shutdown command while the sandbox was set.
     int restartRequests() const;
+    // The requests to the service manager (CORVANTA_SERVICE_MANAGER), one line of arguments each.
+    std::vector<std::string> serviceRequests() const;
 
     // Sets an environment variable for the sandbox's lifetime.
     void setEnv(const std::string& name, const std::optional<std::string>& value);
 
 private:
     std::string restartRecord() const;
+    std::string serviceRecord() const;
 
     std::string folder_, root_, temp_;
     std::map<std::string, std::optional<std::string>> saved_;
