@@ -336,6 +336,8 @@ TEST(KelpackInstallerPackageErrors, CommandsThePackageCannotHoldAreRefusedWithTh
     testsupport::Sandbox sandbox;
     std::string tail;  // parameters 4 to 12 of Install Files
     for (int i = 0; i < 9; ++i) tail += "    FALSE\n";
+    std::string serviceTail;  // parameters 2 to 15 of Install Service
+    for (int i = 0; i < 14; ++i) serviceTail += "    |\n";
     const std::pair<std::string, std::string> cases[] = {
         {"Comment\n    first\nInstall Files\n    missing\n    FALSE\n    C:\\App\n" + tail,
          "line 3: Install Files: the source path missing does not exist"},
@@ -344,6 +346,14 @@ TEST(KelpackInstallerPackageErrors, CommandsThePackageCannotHoldAreRefusedWithTh
         {"Write Registry\n    7\n    |\n    Software\\X\n    V\n    D\n    FALSE\n    FALSE\n",
          "line 1: Write Registry: the root key \"7\""},
         {"Write Registry\n    1\n    REG_QWORD\n    Software\\X\n    V\n    D\n    FALSE\n    FALSE\n", "REG_QWORD"},
+        {"Install Service\n    my service\n" + serviceTail,
+         "line 1: Install Service: the service name \"my service\" cannot be a systemd service name"},
+        {"Install Service\n    $NAME$\n" + serviceTail,
+         "parameter 1 (service name) \"$NAME$\" holds a variable reference"},
+        {"Install Service\n    svc\n    |\n    app\n    |\n    |\n    |\n    sometimes\n" + serviceTail.substr(0, 8 * 6),
+         "the start type \"sometimes\" (parameter 7) is none of auto, demand, disabled"},
+        {"Control Service\n    svc\n    |\n    restart\n    |\n    FALSE\n", "\"restart\" in parameter 3 is none of start, stop and delete"},
+        {"Control Service\n    svc\n    |\n    |\n    |\n    FALSE\n", "Control Service: nothing to do at installation"},
     };
     int number = 0;
     for (const auto& [text, expected] : cases) {
