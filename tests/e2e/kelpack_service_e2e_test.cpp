@@ -62,11 +62,15 @@ TEST(KelpackServices, AServiceIsPackedInstalledEnabledStartedAndRemovedWithThePr
     project.supportFiles = {{"service/greeter", "#!/bin/sh\nexec sleep 1000\n"}};
     project.script =
         "Set Variable\n    TARGETDIR\n    C:\\Svc\\\n"
+        "If\n    REMOVE\n    0\n    TRUE\n    FALSE\n"
+        "Apply Changes\n    |\n    RESULT\n    FALSE\n    TRUE\n"
+        "Else\n"
         "Install Service\n    hello-greeter\n    Hello $TITLE$\n    support\\service\\greeter\n    $TARGETDIR$bin\n"
         "    --greeting \"50% off\"\n    Greets.\n    auto\n    critical\n    |\n    |\n    TRUE\n    TRUE\n"
         "    |\n    |\n    |\n"
         "Control Service\n    cups\n    |\n    stop\n    start\n    FALSE\n"
-        "Apply Changes\n    |\n    RESULT\n    TRUE\n    FALSE\n" +
+        "Apply Changes\n    |\n    RESULT\n    TRUE\n    FALSE\n"
+        "End\n" +
         e2e::reportScript({"RESULT", "LASTERROR"});
     const e2e::Package package(sandbox, project);
 

@@ -16,7 +16,7 @@ TEST(SystemdUnits, ServiceNamesBecomeServiceUnitsOnlyWhereSystemdAndTheCommandLi
         {"hello-greeter", "hello-greeter.service"},
         {"App_2:main.x", "App_2:main.x.service"},
         {"hello.service", "hello.service"},
-        {std::string(247, 'a'), nullptr},  // 255 characters with ".service" is the longest
+        {std::string(248, 'a'), nullptr},  // 255 characters with ".service" is the longest
         {"", nullptr},
         {"two words", nullptr},
         {"getty@tty1", nullptr},     // a template instance: not a unit of its own
@@ -27,7 +27,7 @@ TEST(SystemdUnits, ServiceNamesBecomeServiceUnitsOnlyWhereSystemdAndTheCommandLi
         {"cups.socket", nullptr},    // a unit, but no service
         {"100%", nullptr},
     };
-    EXPECT_EQ(platform::serviceUnitName(std::string(246, 'a')), std::string(246, 'a') + ".service");
+    EXPECT_EQ(platform::serviceUnitName(std::string(247, 'a')), std::string(247, 'a') + ".service");
     for (const auto& [name, unit] : cases) {
         if (unit)
             EXPECT_EQ(platform::serviceUnitName(name), std::string(unit)) << name;

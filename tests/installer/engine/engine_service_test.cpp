@@ -8,17 +8,15 @@
 #include "platform/child_process.h"
 #include "tests/installer/engine/engine_install_fixture.h"
 #include "tests/support/systemd_verify.h"
-#include "tools/kelpack/table_definitions.h"
 
 namespace enginetest {
 namespace {
 
 constexpr const char* unitName = "demo-svc.service";
 
+// wixl's packages hold the service tables already.
 std::vector<PackageEdit> serviceEdits(int startType, int events) {
     std::vector<PackageEdit> edits{
-        {*kelpack::tableDefinition("ServiceInstall"), {}},
-        {*kelpack::tableDefinition("ServiceControl"), {}},
         {"INSERT INTO `ServiceInstall` (`ServiceInstall`, `Name`, `DisplayName`, `ServiceType`, `StartType`, "
          "`ErrorControl`, `Arguments`, `Component_`, `Description`) VALUES ('Svc', 'demo-svc', ?, 16, " +
              std::to_string(startType) + ", 1, ?, 'Main', ?)",
@@ -67,8 +65,9 @@ TEST_F(EngineServices, APerUserInstallationWritesAnEnabledUserUnitRepairRestarts
     EXPECT_EQ(requests(), (std::vector<std::string>{"--user stop demo-svc.service", "--user daemon-reload",
                                                     "--user start demo-svc.service"}));
     fs::permissions(installed("bin/a.txt"), fs::perms::owner_all);  // systemd checks that it can run it
-    if (const auto verdict = testsupport::verifyUnit(unitFile(), true))
+    if (const auto verdict = testsupport::verifyUnit(unitFile(), true)) {
         EXPECT_EQ(verdict->exitCode, 0) << verdict->output;
+    }
 
     sandbox.writeFile(unitFile(), "[Service]\nExecStart=/bin/false\n");
     fs::remove(wantsLink());
@@ -113,10 +112,11 @@ TEST_F(EngineServices, OnDemandServicesAreNotEnabledAndUnitsOfOthersAreNeverRepl
 }
 
 // A start the service manager refuses fails the installation (1920); a failure after a start
-// stops the service again. Either way no unit is left.
+// (here the services come before WriteIniValues, which fails) stops the service again. Either
+// way no unit is left.
 TEST_F(EngineServices, AFailedRunTakesTheUnitBackAndStopsWhatItStarted) {
-    build(2, {{"INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES ('Late', 19, '', 'late')", {}},
-              sequenceRow("Late", "FAILLATE", 6000)});
+    build(2, {{"UPDATE `InstallExecuteSequence` SET `Sequence` = 5040 WHERE `Action` = 'InstallServices'", {}},
+              {"UPDATE `InstallExecuteSequence` SET `Sequence` = 5050 WHERE `Action` = 'StartServices'", {}}});
     const std::string record = sandbox.folder() + "/service-requests";
     sandbox.setEnv("CORVANTA_SERVICE_MANAGER", "echo >> '" + record + "' \"$@\"; test \"$2\" != start || exit 1; :");
     EXPECT_EQ(install(""), MSI_ERROR_INSTALL_FAILURE);
@@ -129,12 +129,15 @@ TEST_F(EngineServices, AFailedRunTakesTheUnitBackAndStopsWhatItStarted) {
 
     sandbox.setEnv("CORVANTA_SERVICE_MANAGER", "echo >> '" + record + "'");
     fs::remove(record);
-    EXPECT_EQ(install("FAILLATE=1"), MSI_ERROR_INSTALL_FAILURE);
+    const std::string blocker = installed("app.ini");  // WriteIniValues (after the start) cannot write it
+    fs::create_directories(blocker);
+    EXPECT_EQ(install(""), MSI_ERROR_INSTALL_FAILURE);
+    fs::remove(blocker);
     EXPECT_EQ(requests(), (std::vector<std::string>{"--user stop demo-svc.service", "--user daemon-reload",
                                                     "--user start demo-svc.service", "--user stop demo-svc.service",
                                                     "--user start demo-svc.service", "--user daemon-reload"}));
     EXPECT_FALSE(fs::exists(userUnits()));
-    expectNothingInstalled();
+    EXPECT_EQ(productState(), INSTALLSTATE_UNKNOWN);
 }
 
 }  // namespace
