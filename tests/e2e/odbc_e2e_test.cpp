@@ -1,0 +1,113 @@
+// An ODBC driver and a data source from a project: kelpack writes their rows, the setup program
+// registers them in the sandbox's unixODBC files, and the uninstall entry takes them away.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "installer/msi/engine/package_database.h"
+#include "installer/msi/engine/package_tables.h"
+#include "platform/registry/registry.h"
+#include "platform/windows_path.h"
+#include "tests/e2e/setup_package.h"
+#include "tests/support/odbc_query.h"
+#include "tests/support/sandbox.h"
+
+namespace fs = std::filesystem;
+namespace registry = platform::registry;
+
+namespace {
+
+constexpr const char* uninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\E2E Product";
+
+std::string odbcScript() {
+    return "Set Variable\n    TARGETDIR\n    C:\\Odbc\\\n"
+           "If\n    REMOVE\n    0\n    TRUE\n    FALSE\n"
+           "Apply Changes\n    |\n    RESULT\n    FALSE\n    TRUE\n"
+           "Else\n"
+           "Install ODBC Driver\n    support\\odbc\\libdemo.so\n    Demo Driver\n    support\\odbc\\libdemoS.so\n"
+           "    $TARGETDIR$lib\n    Threading=2; Options=[raw] value\n    |\n"
+           "Create ODBC DSN\n    DemoSource\n    Demo Driver\n    Database=/srv/demo.db\n    TRUE\n"
+           "Apply Changes\n    |\n    RESULT\n    TRUE\n    FALSE\n"
+           "End\n" +
+           e2e::reportScript({"RESULT", "LASTERROR"});
+}
+
+TEST(OdbcSetupRun, TheDriverAndDataSourceAreRegisteredAndRemovedWithTheProduct) {
+    if (!testsupport::odbcinstAvailable()) GTEST_SKIP() << "unixODBC's odbcinst is not installed";
+    testsupport::Sandbox sandbox;
+    sandbox.setEnv("CORVANTA_MACHINE_STORE_WRITABLE", "1");
+    e2e::Project project;
+    project.script = odbcScript();
+    project.supportFiles = {{"odbc/libdemo.so", "driver\n"}, {"odbc/libdemoS.so", "setup\n"}};
+    const e2e::Package package(sandbox, project);
+
+    // The rows as kelpack wrote them, read back through the installer service's tables.
+    const installer::msi::PackageDatabase database(platform::toWindowsPath(package.file("setup.msi")));
+    const installer::msi::PackageTables tables = installer::msi::readPackageTables(database);
+    ASSERT_EQ(tables.odbcDrivers.size(), 1u);
+    EXPECT_EQ(tables.odbcDrivers[0].description, "Demo Driver");
+    EXPECT_FALSE(tables.odbcDrivers[0].setupFile.empty());
+    ASSERT_EQ(tables.odbcDriverAttributes.size(), 2u);
+    EXPECT_EQ(tables.odbcDriverAttributes[1].value, "[\\[]raw[\\]] value") << "a literal value stays as written";
+    ASSERT_EQ(tables.odbcDataSources.size(), 1u);
+    EXPECT_EQ(tables.odbcDataSources[0].description, "DemoSource");
+    EXPECT_EQ(tables.odbcDataSources[0].registration, 1);
+
+    e2e::ProgramRun run = package.run({"/s"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(package.report().at("RESULT"), "COMPLETE") << package.report().at("LASTERROR");
+    const auto driver = testsupport::odbcQuery(sandbox, {"-d", "-n", "Demo Driver"});
+    ASSERT_TRUE(driver);
+    EXPECT_NE(driver->find("Driver=" + sandbox.root() + "/Odbc/lib/libdemo.so\n"), std::string::npos) << *driver;
+    EXPECT_NE(driver->find("Setup=" + sandbox.root() + "/Odbc/lib/libdemoS.so\n"), std::string::npos) << *driver;
+    EXPECT_NE(driver->find("Options=[raw] value\n"), std::string::npos) << *driver;
+    EXPECT_NE(driver->find("UsageCount=1\n"), std::string::npos) << *driver;
+    const auto source = testsupport::odbcQuery(sandbox, {"-s", "-h", "-n", "DemoSource"});
+    ASSERT_TRUE(source);
+    EXPECT_NE(source->find("Driver=Demo Driver\nDatabase=/srv/demo.db\n"), std::string::npos) << *source;
+
+    // Removal through the uninstall entry's program.
+    std::optional<std::string> modifyPath;
+    for (const auto hive : {registry::Hive::LocalMachine, registry::Hive::CurrentUser})
+        if (const auto value = registry::readValue(hive, uninstallKey, "ModifyPath")) modifyPath = value->asString();
+    ASSERT_TRUE(modifyPath);
+    run = e2e::runProgram(*platform::toNativePath(*modifyPath), {"REMOVE=TRUE", "MODIFY=FALSE", "/s"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_FALSE(testsupport::odbcQuery(sandbox, {"-d", "-n", "Demo Driver"}));
+    EXPECT_FALSE(testsupport::odbcQuery(sandbox, {"-s", "-h", "-n", "DemoSource"}));
+    EXPECT_FALSE(fs::exists(sandbox.root() + "/Odbc/lib/libdemo.so"));
+}
+
+TEST(OdbcPackageErrors, NamesUnixOdbcCannotHoldAreRefusedWithTheirLine) {
+    testsupport::Sandbox sandbox;
+    sandbox.writeFile(sandbox.folder() + "/lib/libdemo.so", "driver\n");
+    const std::string driver = "Install ODBC Driver\n    " + sandbox.folder() + "/lib/libdemo.so\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {"Comment\n    x\n" + driver + "    Demo]\n    |\n    C:\\Odbc\n    |\n    |\n",
+         "line 3: Install ODBC Driver: the driver name \"Demo]\" cannot be an ODBC driver name"},
+        {driver + "    $NAME$\n    |\n    C:\\Odbc\n    |\n    |\n", "holds a variable reference"},
+        {driver + "    Demo\n    |\n    C:\\Odbc\n    Threading\n    |\n", "\"Threading\" in parameter 5"},
+        {driver + "    Demo\n    |\n    C:\\Odbc\n    A=B=C;Key=\n    |\n", ""},
+        {"Create ODBC DSN\n    Demo;Source\n    Demo\n    |\n    FALSE\n",
+         "line 1: Create ODBC DSN: the data source name \"Demo;Source\" cannot be an ODBC data source name"},
+        {"Create ODBC DSN\n    " + std::string(33, 'd') + "\n    Demo\n    |\n    FALSE\n", "cannot be an ODBC data source"},
+        {"Create ODBC DSN\n    Demo\n    Demo\n    Bad Key =1\n    FALSE\n", "\"Bad Key \" in parameter 3"},
+    };
+    int number = 0;
+    for (const auto& [text, expected] : cases) {
+        const std::string project = sandbox.folder() + "/project" + std::to_string(++number);
+        e2e::Project files;
+        files.script = text;
+        e2e::writeProject(project, files);
+        const e2e::ProgramRun packed = e2e::pack(project, sandbox.folder() + "/package" + std::to_string(number));
+        if (expected.empty()) {
+            EXPECT_EQ(packed.exitCode, 0) << text << packed.errors;
+            continue;
+        }
+        EXPECT_NE(packed.exitCode, 0) << text;
+        EXPECT_NE(packed.errors.find(expected), std::string::npos) << packed.errors;
+    }
+}
+
+}  // namespace
