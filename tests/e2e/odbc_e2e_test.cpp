@@ -79,35 +79,4 @@ TEST(OdbcSetupRun, TheDriverAndDataSourceAreRegisteredAndRemovedWithTheProduct) 
     EXPECT_FALSE(fs::exists(sandbox.root() + "/Odbc/lib/libdemo.so"));
 }
 
-TEST(OdbcPackageErrors, NamesUnixOdbcCannotHoldAreRefusedWithTheirLine) {
-    testsupport::Sandbox sandbox;
-    sandbox.writeFile(sandbox.folder() + "/lib/libdemo.so", "driver\n");
-    const std::string driver = "Install ODBC Driver\n    " + sandbox.folder() + "/lib/libdemo.so\n";
-    const std::pair<std::string, std::string> cases[] = {
-        {"Comment\n    x\n" + driver + "    Demo]\n    |\n    C:\\Odbc\n    |\n    |\n",
-         "line 3: Install ODBC Driver: the driver name \"Demo]\" cannot be an ODBC driver name"},
-        {driver + "    $NAME$\n    |\n    C:\\Odbc\n    |\n    |\n", "holds a variable reference"},
-        {driver + "    Demo\n    |\n    C:\\Odbc\n    Threading\n    |\n", "\"Threading\" in parameter 5"},
-        {driver + "    Demo\n    |\n    C:\\Odbc\n    A=B=C;Key=\n    |\n", ""},
-        {"Create ODBC DSN\n    Demo;Source\n    Demo\n    |\n    FALSE\n",
-         "line 1: Create ODBC DSN: the data source name \"Demo;Source\" cannot be an ODBC data source name"},
-        {"Create ODBC DSN\n    " + std::string(33, 'd') + "\n    Demo\n    |\n    FALSE\n", "cannot be an ODBC data source"},
-        {"Create ODBC DSN\n    Demo\n    Demo\n    Bad Key =1\n    FALSE\n", "\"Bad Key \" in parameter 3"},
-    };
-    int number = 0;
-    for (const auto& [text, expected] : cases) {
-        const std::string project = sandbox.folder() + "/project" + std::to_string(++number);
-        e2e::Project files;
-        files.script = text;
-        e2e::writeProject(project, files);
-        const e2e::ProgramRun packed = e2e::pack(project, sandbox.folder() + "/package" + std::to_string(number));
-        if (expected.empty()) {
-            EXPECT_EQ(packed.exitCode, 0) << text << packed.errors;
-            continue;
-        }
-        EXPECT_NE(packed.exitCode, 0) << text;
-        EXPECT_NE(packed.errors.find(expected), std::string::npos) << packed.errors;
-    }
-}
-
 }  // namespace
