@@ -352,7 +352,7 @@ TEST(KelpackInstallerPackageErrors, CommandsThePackageCannotHoldAreRefusedWithTh
         {"Create ODBC DSN\n    Demo;Source\n    Demo\n    |\n    FALSE\n",
          "line 1: Create ODBC DSN: the data source name \"Demo;Source\" cannot be an ODBC data source name"},
         {"Create ODBC DSN\n    " + std::string(33, 'd') + "\n    Demo\n    |\n    FALSE\n", "cannot be an ODBC data source"},
-        {"Create ODBC DSN\n    Demo\n    Demo\n    Bad Key =1\n    FALSE\n", "\"Bad Key \" in parameter 3"},
+        {"Create ODBC DSN\n    Demo\n    Demo\n    Bad]Key=1\n    FALSE\n", "\"Bad]Key\" in parameter 3"},
     };
     int number = 0;
     for (const auto& [text, expected] : cases) {

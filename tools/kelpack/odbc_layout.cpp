@@ -46,7 +46,10 @@ std::vector<std::pair<std::string, std::string>> keyValues(const DeferredChange&
         const std::size_t equals = item.find('=');
         if (equals == std::string::npos)
             throw PackError("\"" + item + "\" in parameter " + std::to_string(n) + " (" + what + ") is no Key=Value pair");
-        const std::string key = item.substr(0, equals);
+        // Blanks around a key are the author's layout ("A=1; B=2"): a key cannot hold them.
+        std::string key = item.substr(0, equals);
+        key.erase(0, key.find_first_not_of(' '));
+        key.erase(key.find_last_not_of(' ') + 1);
         const std::string value = item.substr(equals + 1);
         if (!platform::isOdbcName(key) || key.size() > longestKey)
             throw PackError("\"" + key + "\" in parameter " + std::to_string(n) + " (" + what +
