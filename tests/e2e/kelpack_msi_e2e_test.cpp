@@ -354,6 +354,15 @@ TEST(KelpackInstallerPackageErrors, CommandsThePackageCannotHoldAreRefusedWithTh
          "the start type \"sometimes\" (parameter 7) is none of auto, demand, disabled"},
         {"Control Service\n    svc\n    |\n    restart\n    |\n    FALSE\n", "\"restart\" in parameter 3 is none of start, stop and delete"},
         {"Control Service\n    svc\n    |\n    |\n    |\n    FALSE\n", "Control Service: nothing to do at installation"},
+        {"Comment\n    x\nInstall ODBC Driver\n    lib.so\n    Demo]\n    |\n    C:\\Odbc\n    |\n    |\n",
+         "line 3: Install ODBC Driver: the driver name \"Demo]\" cannot be an ODBC driver name"},
+        {"Install ODBC Driver\n    lib.so\n    $NAME$\n    |\n    C:\\Odbc\n    |\n    |\n", "holds a variable reference"},
+        {"Install ODBC Driver\n    lib.so\n    Demo\n    |\n    C:\\Odbc\n    Threading\n    |\n",
+         "\"Threading\" in parameter 5"},
+        {"Create ODBC DSN\n    Demo;Source\n    Demo\n    |\n    FALSE\n",
+         "line 1: Create ODBC DSN: the data source name \"Demo;Source\" cannot be an ODBC data source name"},
+        {"Create ODBC DSN\n    " + std::string(33, 'd') + "\n    Demo\n    |\n    FALSE\n", "cannot be an ODBC data source"},
+        {"Create ODBC DSN\n    Demo\n    Demo\n    Bad]Key=1\n    FALSE\n", "\"Bad]Key\" in parameter 3"},
     };
     int number = 0;
     for (const auto& [text, expected] : cases) {
