@@ -5,6 +5,7 @@
 #include "installer/msi/engine/install_errors.h"
 #include "platform/file_utils.h"
 #include "platform/odbc_config.h"
+#include "platform/windows_command_line.h"
 #include "platform/windows_path.h"
 
 namespace installer::msi {
@@ -53,11 +54,13 @@ std::string installedLibrary(const Session& session, const std::string& fileKey)
     return platform::nativePathOrThrow(session.filePath(*file));
 }
 
-// The attribute rows of one driver or data source, formatted, in the package's order.
+// The attribute rows of one driver or data source, formatted, in the package's order. A value that is
+// a Windows path (a folder property and a file name) is given as the native path the driver opens.
 void addAttributes(const Session& session, const std::vector<OdbcAttributeRow>& rows, const std::string& owner,
                    platform::OdbcEntry& entry) {
     for (const OdbcAttributeRow& row : rows)
-        if (row.owner == owner) entry.keys.emplace_back(row.attribute, session.format(row.value));
+        if (row.owner == owner)
+            entry.keys.emplace_back(row.attribute, platform::nativeArgument(session.format(row.value)));
 }
 
 void installDriver(Session& session, const OdbcDriverRow& row) {

@@ -76,8 +76,8 @@ TEST_F(OdbcInstall, RegistersTheDriverAndBothDataSourcesAndRemovalTakesThemAway)
     EXPECT_NE(driver()->find("UsageCount=1\n"), std::string::npos) << *driver();
     ASSERT_TRUE(systemSource());
     EXPECT_NE(systemSource()->find(std::string("Driver=") + driverName + "\n"), std::string::npos);
-    // Attribute values are written as formatted, a folder property as its Windows path.
-    EXPECT_NE(systemSource()->find("Database=C:\\opt\\Engine Demo\\demo.db\n"), std::string::npos) << *systemSource();
+    // A value that is a Windows path reaches the driver as the native path it opens.
+    EXPECT_NE(systemSource()->find("Database=" + installed("demo.db") + "\n"), std::string::npos) << *systemSource();
     ASSERT_TRUE(userSource()) << "the user data source is in the home's .odbc.ini";
     EXPECT_NE(userSource()->find("Server=hello.example\n"), std::string::npos) << *userSource();
     EXPECT_FALSE(odbcQuery(sandbox, {"-s", "-l", "-n", "DemoUser"})) << "a user data source is not the system's";
