@@ -226,11 +226,21 @@ void startService(Session& session, const ServiceControlRow& row) {
         session.journal.undoWith([unit = *unit, scope] { platform::runServiceRequest({"stop", unit, scope}); });
 }
 
+// Whether a unit of that name is in any folder systemd loads units from.
+bool unitDefined(const std::string& unitName, ServiceScope scope) {
+    const auto folders = platform::unitSearchFolders(scope == ServiceScope::user);
+    return std::any_of(folders.begin(), folders.end(), [&](const std::string& folder) {
+        return platform::fileExists(folder + unitName) || platform::readSymbolicLink(folder + unitName);
+    });
+}
+
 // A service that cannot be stopped is a warning: one that does not run cannot be stopped either.
+// Rolling back starts it again, unless no such unit existed (a first installation's stop).
 void stopService(Session& session, const std::string& name, const std::string& unit, ServiceScope scope, bool wait) {
+    const bool defined = unitDefined(unit, scope);
     const ServiceOutcome outcome = request(session, {"stop", unit, scope, wait});
     if (outcome.kind == ServiceOutcome::failed) session.messages.warning(serviceError(1921, name, unit, outcome.text));
-    if (outcome.kind == ServiceOutcome::done)
+    if (outcome.kind == ServiceOutcome::done && defined)
         session.journal.undoWith([unit, scope] { platform::runServiceRequest({"start", unit, scope}); });
 }
 

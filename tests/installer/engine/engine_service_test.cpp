@@ -133,9 +133,10 @@ TEST_F(EngineServices, AFailedRunTakesTheUnitBackAndStopsWhatItStarted) {
     fs::create_directories(blocker);
     EXPECT_EQ(install(""), MSI_ERROR_INSTALL_FAILURE);
     fs::remove(blocker);
+    // The first installation's stop found no unit: rolling back stops what was started and starts nothing.
     EXPECT_EQ(requests(), (std::vector<std::string>{"--user stop demo-svc.service", "--user daemon-reload",
                                                     "--user start demo-svc.service", "--user stop demo-svc.service",
-                                                    "--user start demo-svc.service", "--user daemon-reload"}));
+                                                    "--user daemon-reload"}));
     EXPECT_FALSE(fs::exists(userUnits()));
     EXPECT_EQ(productState(), INSTALLSTATE_UNKNOWN);
 }
