@@ -114,8 +114,12 @@ void removeEntry(Session& session, const std::vector<std::string>& fields) {
         return;
     }
     try {
-        session.journal.beforeWritingFile(platform::odbcDataSourcesFile(scope));
+        const std::string file = platform::odbcDataSourcesFile(scope);
+        session.journal.beforeWritingFile(file);
         platform::removeOdbcDataSource(name, scope);
+        // odbcinst makes the user's file when it adds the first data source; the last one takes it away.
+        if (scope == OdbcScope::user && platform::fileExists(file) && platform::fileSize(file) == 0)
+            platform::deleteFile(file);
     } catch (const platform::PlatformError& error) {
         dataSourceFailed(name, scope, error);
     }

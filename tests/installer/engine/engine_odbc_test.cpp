@@ -84,6 +84,7 @@ TEST_F(OdbcInstall, RegistersTheDriverAndBothDataSourcesAndRemovalTakesThemAway)
 
     ASSERT_EQ(install("REMOVE=ALL"), MSI_ERROR_SUCCESS) << errors();
     EXPECT_FALSE(driver());
+    EXPECT_FALSE(fs::exists(sandbox.home() + "/.odbc.ini")) << "the user's file held only this data source";
     EXPECT_FALSE(systemSource());
     EXPECT_FALSE(userSource());
 }
