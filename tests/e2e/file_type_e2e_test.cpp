@@ -49,7 +49,7 @@ class FileTypeRun : public ::testing::Test {
 protected:
     FileTypeRun() {
         project.script = fileTypeScript();
-        project.supportFiles = {{"app/greeter", "#!/bin/sh\necho greetings\n"}, {"app/notes.txt", "notes\n"}};
+        project.supportFiles = {{"app/greeter", "#!/bin/sh\necho greetings\n"}, {"app/about.txt", "about\n"}};
     }
 
     std::optional<std::string> uninstallValue(const char* name) const {
@@ -72,7 +72,10 @@ TEST_F(FileTypeRun, KelpackPacksTheRowsOnAFeatureOfTheirOwn) {
     // greet, the program's own component, the ProgId, the MIME type, the change's feature.
     EXPECT_NE(line.find("\tHalvecor.Greeting\ttext/x-e2e-greeting\tFFT"), std::string::npos) << line;
     const std::string component = line.substr(6, line.find('\t', 6) - 6);
-    EXPECT_NE(exportedTable(msi, "Component").find(component + "\t"), std::string::npos);
+    // The program, the second file of its folder, is moved into a component of its own.
+    EXPECT_EQ(component.substr(component.size() - 3), "_k2") << component;
+    EXPECT_NE(exportedTable(msi, "File").find("\t" + component + "\tgreeter\t"), std::string::npos)
+        << exportedTable(msi, "File");
     EXPECT_NE(exportedTable(msi, "ProgId").find("Halvecor.Greeting\t\t\tGreeting card"), std::string::npos);
     EXPECT_NE(exportedTable(msi, "Verb").find("greet\topen\t1\topen\t\"%1\""), std::string::npos)
         << exportedTable(msi, "Verb");
