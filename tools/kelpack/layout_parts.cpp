@@ -1,5 +1,7 @@
 #include "tools/kelpack/layout_parts.h"
 
+#include <algorithm>
+
 #include "platform/ascii_text.h"
 #include "tools/kelpack/install_file_sources.h"
 #include "tools/kelpack/pack_error.h"
@@ -62,7 +64,42 @@ const InstalledFile* LayoutParts::installedFile(const std::string& target) const
     return found == installedFiles_.end() ? nullptr : &found->second;
 }
 
-std::string LayoutParts::ownComponent(const InstalledFile& file) { return file.component; }
+std::string LayoutParts::ownComponent(const InstalledFile& file) {
+    const InstalledFile packed = file;  // `file` may be the index entry updated below
+    const auto owner = std::find_if(layout_.components.begin(), layout_.components.end(),
+                                    [&](const PackageComponent& component) { return component.id == packed.component; });
+    if (owner == layout_.components.end()) return packed.component;
+    const auto cabinetFile = std::find_if(owner->files.begin(), owner->files.end(),
+                                          [&](const PackageFile& candidate) { return candidate.id == packed.fileId; });
+    const auto looseFile = std::find_if(owner->looseFiles.begin(), owner->looseFiles.end(),
+                                        [&](const LooseFile& candidate) { return candidate.id == packed.fileId; });
+    // The first file of a component is its key path already.
+    if (cabinetFile == owner->files.begin() && cabinetFile != owner->files.end()) return packed.component;
+    if (owner->files.empty() && looseFile == owner->looseFiles.begin()) return packed.component;
+
+    PackageComponent own{packed.component + "_k" + packed.fileId.substr(packed.fileId.rfind('_') + 1),
+                         owner->directory, owner->condition, {}, false, owner->permanent};
+    if (cabinetFile != owner->files.end()) {
+        own.files.push_back(*cabinetFile);
+        owner->files.erase(cabinetFile);
+    } else if (looseFile != owner->looseFiles.end()) {
+        own.looseFiles.push_back(*looseFile);
+        owner->looseFiles.erase(looseFile);
+    } else {
+        return packed.component;
+    }
+    for (auto& [target, indexed] : installedFiles_)
+        if (indexed.fileId == packed.fileId) indexed.component = own.id;
+    layout_.components.push_back(std::move(own));
+    return layout_.components.back().id;
+}
+
+bool LayoutParts::hasRow(std::string_view table, std::string_view key) const {
+    return std::any_of(layout_.rows.begin(), layout_.rows.end(), [&](const PackageRow& row) {
+        const auto* first = row.values.empty() ? nullptr : std::get_if<std::string>(&row.values.front());
+        return row.table == table && first && platform::equalsIgnoringCase(*first, key);
+    });
+}
 
 bool pointsAtInstalledFiles(const DeferredChange& change) {
     return change.action == "Create File Type" || change.action == "Advertised File Type" ||

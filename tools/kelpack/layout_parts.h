@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -50,8 +51,12 @@ public:
     // when no packed file has that target.
     void fileInstalled(const std::string& target, InstalledFile file);
     const InstalledFile* installedFile(const std::string& target) const;
-    // The component whose key path a packed file is, so that a table can point at it.
+    // The component whose key path a packed file is, so that a table can point at it: its own
+    // component when it is that component's first file, else a new one (same folder and condition)
+    // it is moved into; the same id on a second call.
     std::string ownComponent(const InstalledFile& file);
+    // Whether the layout has a row of `table` whose first column is `key` (letter case ignored).
+    bool hasRow(std::string_view table, std::string_view key) const;
 
     PackageLayout take() { return std::move(layout_); }
 

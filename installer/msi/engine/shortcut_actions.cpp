@@ -40,8 +40,14 @@ std::string nativeOf(const std::string& windowsPath) {
     return platform::toNativePath(windowsPath).value_or(windowsPath);
 }
 
+// An advertised shortcut's target is a feature, a plain one a formatted text.
+bool isAdvertised(const Session& session, const ShortcutRow& row) {
+    return std::any_of(session.tables.features.begin(), session.tables.features.end(),
+                       [&](const FeatureRow& feature) { return feature.key == row.target; });
+}
+
 std::string shortcutTarget(const Session& session, const ShortcutRow& row) {
-    if (row.target.find('[') != std::string::npos) return session.format(row.target);
+    if (!isAdvertised(session, row)) return session.format(row.target);
     // An advertised shortcut names a feature: it starts the key file of its component.
     const ComponentRow* component = session.component(row.component);
     if (!component) return {};
@@ -70,8 +76,17 @@ void createShortcut(Session& session, const ShortcutRow& row) {
         throw InstallError("Error 1310. Error writing to file: " + path +
                            ". Verify that you have access to that directory. (" + error.what() + ")");
     }
-    if (std::find(owner.shortcuts.begin(), owner.shortcuts.end(), path) == owner.shortcuts.end())
-        owner.shortcuts.push_back(path);
+    const std::string recorded = isAdvertised(session, row) ? joinFields({path, row.target}) : path;
+    if (std::find(owner.shortcuts.begin(), owner.shortcuts.end(), recorded) == owner.shortcuts.end())
+        owner.shortcuts.push_back(recorded);
+}
+
+// Whether the shortcut is made in this run: with its component, or an advertised one also with
+// its feature, which must be installed after the run.
+bool creates(const Session& session, const ShortcutRow& row) {
+    if (!isAdvertised(session, row)) return session.installs(row.component);
+    return session.featureInstalled(row.target) && session.record.components.contains(row.component) &&
+           (session.featureInstalls(row.target) || session.installs(row.component));
 }
 
 }  // namespace
@@ -79,10 +94,18 @@ void createShortcut(Session& session, const ShortcutRow& row) {
 PlannedAction planRemoveShortcuts(Session& session) {
     PlannedAction action{"RemoveShortcuts", "Removing shortcuts", false, {}, {}};
     for (const auto& [component, record] : session.previous.components) {
-        if (!session.removes(component)) continue;
-        for (const std::string& path : record.shortcuts)
-            action.items.push_back(WorkItem{"Shortcut: " + path, progressStep,
-                                            [&session, path](ItemProgress&) { removeInstalledFile(session, path); }});
+        for (const std::string& entry : record.shortcuts) {
+            // A recorded path, followed by its feature for an advertised shortcut, which goes with it.
+            const std::vector<std::string> fields = splitFields(entry);
+            const bool featureGoes = fields.size() == 2 && !session.featureInstalled(fields[1]);
+            if (!session.removes(component) && !featureGoes) continue;
+            const std::string path = fields.front();
+            action.items.push_back(WorkItem{"Shortcut: " + path, progressStep, [&session, component, entry, path](ItemProgress&) {
+                const auto kept = session.record.components.find(component);
+                if (kept != session.record.components.end()) std::erase(kept->second.shortcuts, entry);
+                removeInstalledFile(session, path);
+            }});
+        }
     }
     return action;
 }
@@ -90,7 +113,7 @@ PlannedAction planRemoveShortcuts(Session& session) {
 PlannedAction planCreateShortcuts(Session& session) {
     PlannedAction action{"CreateShortcuts", "Creating shortcuts", false, {}, {}};
     for (const ShortcutRow& row : session.tables.shortcuts) {
-        if (!session.installs(row.component) || session.targetFolder(row.directory).empty()) continue;
+        if (!creates(session, row) || session.targetFolder(row.directory).empty()) continue;
         action.items.push_back(WorkItem{"Shortcut: " + longName(row.name), progressStep,
                                         [&session, &row](ItemProgress&) { createShortcut(session, row); }});
     }

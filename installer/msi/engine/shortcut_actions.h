@@ -6,7 +6,8 @@
 // ~/.local/share/applications, DesktopFolder the desktop ...). Exec runs the target (a formatted
 // text such as [#file], or for an advertised shortcut whose target is a feature, the key file of
 // the shortcut's component) with the formatted arguments; Path is the working folder. The file is
-// recorded with the component and deleted with it.
+// recorded with the component and deleted with it. An advertised shortcut is made at once (there
+// is no installation on demand) and only while its feature is installed; it goes with the feature.
 namespace installer::msi {
 
 PlannedAction planRemoveShortcuts(Session& session);
