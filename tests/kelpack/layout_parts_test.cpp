@@ -11,15 +11,16 @@
 namespace kelpack {
 namespace {
 
-TEST(KelpackLayoutParts, APackedFileIsFoundByItsTargetWhateverTheLetterCaseAndDoubledBackslashes) {
+TEST(KelpackLayoutParts, APackedFileIsFoundByItsTargetWhateverTheLetterCaseDoubledBackslashesOrTheFolderVariablesBackslash) {
     LayoutParts parts("/nowhere");
     parts.fileInstalled("$TARGETDIR$\\bin\\Hello.sh", {"CK1_1", "FK1_2", "PK1_1"});
-    for (const char* target : {"$TARGETDIR$\\bin\\Hello.sh", "$targetdir$\\BIN\\hello.SH", "$TARGETDIR$\\\\bin\\Hello.sh"}) {
+    for (const char* target : {"$TARGETDIR$\\bin\\Hello.sh", "$targetdir$\\BIN\\hello.SH", "$TARGETDIR$\\\\bin\\Hello.sh",
+                               "$TARGETDIR$bin\\Hello.sh"}) {
         const InstalledFile* file = parts.installedFile(target);
         ASSERT_NE(file, nullptr) << target;
         EXPECT_EQ(file->fileId, "FK1_2");
     }
-    for (const char* target : {"$TARGETDIR$bin\\Hello.sh", "$TARGETDIR$\\bin\\Hello", "$TARGETDIR$\\Hello.sh"})
+    for (const char* target : {"$TARGETDIR$\\binHello.sh", "$TARGETDIR$\\bin\\Hello", "$TARGETDIR$\\Hello.sh", "$TARGET$\\bin\\Hello.sh"})
         EXPECT_EQ(parts.installedFile(target), nullptr) << target;
 }
 

@@ -9,11 +9,23 @@
 namespace kelpack {
 namespace {
 
-// A target as installedFile() compares it.
+// A target as installedFile() compares it: without letter case, "\\" as "\", and a folder variable
+// followed by a name as if a "\" stood between them ($TARGETDIR$app and $TARGETDIR$\app are one
+// file: folder variables end with a backslash).
 std::string foldedTarget(const std::string& target) {
     std::string folded;
-    for (const char c : platform::asciiUpperCase(target))
-        if (c != '\\' || folded.empty() || folded.back() != '\\') folded += c;
+    const std::string upper = platform::asciiUpperCase(target);
+    for (std::size_t i = 0; i < upper.size(); ++i) {
+        const char c = upper[i];
+        if (c == '\\' && !folded.empty() && folded.back() == '\\') continue;
+        folded += c;
+        if (c != '$') continue;
+        const std::size_t close = upper.find('$', i + 1);
+        if (close == std::string::npos || close == i + 1) continue;
+        folded.append(upper, i + 1, close - i);
+        i = close;
+        if (i + 1 < upper.size() && upper[i + 1] != '\\') folded += '\\';
+    }
     return folded;
 }
 

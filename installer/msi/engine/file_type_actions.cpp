@@ -166,6 +166,12 @@ void removeDefaults(Session& session, const std::string& mimeAppsList, const std
         const std::string text = platform::readFile(mimeAppsList);
         const std::string kept = platform::withoutDefaultApplication(text, desktopId);
         if (kept == text) return;
+        // A list left with section headings only (xdg-mime made it for this default) goes too.
+        if (kept.find('=') == std::string::npos) {
+            session.journal.beforeDeletingFile(mimeAppsList);
+            platform::deleteFile(mimeAppsList);
+            return;
+        }
         session.journal.beforeWritingFile(mimeAppsList);
         platform::replaceFileContent(mimeAppsList, kept);
     } catch (const platform::PlatformError& error) {

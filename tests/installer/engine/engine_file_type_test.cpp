@@ -59,7 +59,7 @@ public:
                   std::string::npos)
             << entry;
         EXPECT_NE(entry.find("MimeType=text/x-engine-hello;\n"), std::string::npos) << entry;
-        EXPECT_NE(defaults().find("[Default Applications]\ntext/x-engine-hello=corvanta-Halvecor.Greeting.desktop"),
+        EXPECT_NE(defaults().find("\ntext/x-engine-hello=corvanta-Halvecor.Greeting.desktop\n"),
                   std::string::npos)
             << defaults();
         EXPECT_TRUE(fs::exists(greeter()));
@@ -81,6 +81,17 @@ TEST_F(EngineFileTypes, InstallRegistersTheTypeAndRemovalTakesItBack) {
     expectRegistered();
     ASSERT_EQ(install("REMOVE=ALL"), MSI_ERROR_SUCCESS);
     expectUnregistered();
+    EXPECT_FALSE(fs::exists(sandbox.home() + "/.config/mimeapps.list")) << "the run made it for its default alone";
+}
+
+TEST_F(EngineFileTypes, RemovalKeepsTheDefaultsOfOthers) {
+    const std::string others = "[Default Applications]\ntext/plain=editor.desktop\n";
+    sandbox.writeFile(sandbox.home() + "/.config/mimeapps.list", others);
+    ASSERT_EQ(install("ADDLOCAL=ALL"), MSI_ERROR_SUCCESS);
+    expectRegistered();
+    ASSERT_EQ(install("REMOVE=ALL"), MSI_ERROR_SUCCESS);
+    expectUnregistered();
+    EXPECT_NE(defaults().find("text/plain=editor.desktop\n"), std::string::npos) << defaults();
 }
 
 // The type and the advertised shortcut follow their feature, not the program's component.
