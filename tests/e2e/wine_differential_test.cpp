@@ -109,27 +109,33 @@ std::string examplePackage(const testsupport::Sandbox& sandbox, const std::strin
     return sandbox.folder() + "/package/hello-setup.msi";
 }
 
-// A package of wixl alone, edited afterwards with msibuild's SQL: the registry value is written
-// only when the product is not installed yet, and a custom action that runs a program which does
-// not exist (type 34 + 0x40: an EXE in a folder, its return code ignored) runs after the files.
-std::string wixlPackage(const testsupport::Sandbox& sandbox, const std::string&) {
-    const std::string package = sandbox.folder() + "/wixl.msi";
+// A package of wixl alone from a fixture, edited afterwards with msibuild's SQL.
+std::string editedWixlPackage(const testsupport::Sandbox& sandbox, const std::string& fixture,
+                              const std::vector<std::string>& queries) {
+    const std::string package = sandbox.folder() + "/" + fs::path(fixture).stem().string() + ".msi";
     // wixl finds the file sources relative to the folder it runs in.
     platform::ChildProcessOptions inFixtureFolder;
     inFixtureFolder.workingFolder = WIXL_FIXTURE_FOLDER;
-    const platform::ProgramResult built =
-        platform::runProgram("wixl", {"-o", package, "wixl_package.wxs"}, inFixtureFolder);
+    const platform::ProgramResult built = platform::runProgram("wixl", {"-o", package, fixture}, inFixtureFolder);
     EXPECT_EQ(built.exit.exitCode, 0) << built.standardError;
-    for (const char* query :
-         {"UPDATE `InstallExecuteSequence` SET `Condition` = 'NOT Installed' WHERE `Action` = 'WriteRegistryValues'",
-          "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) "
-          "VALUES ('RunMissingProgram', 98, 'INSTALLDIR', 'no-such-program.exe /quiet')",
-          "INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) "
-          "VALUES ('RunMissingProgram', 'NOT REMOVE', 4010)"}) {
+    for (const std::string& query : queries) {
         const e2e::ProgramRun edited = e2e::runProgram("msibuild", {package, "-q", query});
         EXPECT_EQ(edited.exitCode, 0) << query << "\n" << edited.errors;
     }
     return package;
+}
+
+// The registry value is written only when the product is not installed yet, and a custom action
+// that runs a program which does not exist (type 34 + 0x40: an EXE in a folder, its return code
+// ignored) runs after the files.
+std::string wixlPackage(const testsupport::Sandbox& sandbox, const std::string&) {
+    return editedWixlPackage(
+        sandbox, "wixl_package.wxs",
+        {"UPDATE `InstallExecuteSequence` SET `Condition` = 'NOT Installed' WHERE `Action` = 'WriteRegistryValues'",
+         "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) "
+         "VALUES ('RunMissingProgram', 98, 'INSTALLDIR', 'no-such-program.exe /quiet')",
+         "INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) "
+         "VALUES ('RunMissingProgram', 'NOT REMOVE', 4010)"});
 }
 
 // The product code a case's package gets: its own, so that the shared Wine prefix keeps cases apart.
@@ -145,12 +151,6 @@ std::string caseProductCode(const std::string& caseName) {
 PackageMaker tablePackage(std::vector<std::string> tables, std::vector<std::string> rows,
                           std::vector<std::pair<std::string, int>> actions) {
     return [=](const testsupport::Sandbox& sandbox, const std::string& caseName) {
-        const std::string package = sandbox.folder() + "/kinds.msi";
-        platform::ChildProcessOptions inFixtureFolder;
-        inFixtureFolder.workingFolder = WIXL_FIXTURE_FOLDER;
-        const platform::ProgramResult built =
-            platform::runProgram("wixl", {"-o", package, "system_kinds.wxs"}, inFixtureFolder);
-        EXPECT_EQ(built.exit.exitCode, 0) << built.standardError;
         std::vector<std::string> queries = {"UPDATE `Property` SET `Value` = '" + caseProductCode(caseName) +
                                             "' WHERE `Property` = 'ProductCode'"};
         for (const std::string& table : tables) queries.push_back(*kelpack::tableDefinition(table));
@@ -158,11 +158,7 @@ PackageMaker tablePackage(std::vector<std::string> tables, std::vector<std::stri
         for (const auto& [action, sequence] : actions)
             queries.push_back("INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('" + action + "', " +
                               std::to_string(sequence) + ")");
-        for (const std::string& query : queries) {
-            const e2e::ProgramRun edited = e2e::runProgram("msibuild", {package, "-q", query});
-            EXPECT_EQ(edited.exitCode, 0) << query << "\n" << edited.errors;
-        }
-        return package;
+        return editedWixlPackage(sandbox, "system_kinds.wxs", queries);
     };
 }
 
