@@ -46,8 +46,8 @@ std::map<std::string, RegValue> regValues(const std::string& output) {
         if (typeStart == std::string::npos) continue;
         const std::string rest = line.substr(typeStart + 4);
         const auto dataStart = rest.find("    ");
-        values[line.substr(0, typeStart)] = {rest.substr(0, dataStart),
-                                             dataStart == std::string::npos ? std::string() : trimmed(rest.substr(dataStart + 4))};
+        const std::string data = dataStart == std::string::npos ? std::string() : trimmed(rest.substr(dataStart + 4));
+        values[line.substr(0, typeStart)] = {rest.substr(0, dataStart), data};
     }
     return values;
 }
@@ -266,8 +266,8 @@ void readSandboxRegistrations(const std::string& driveC, const std::string& home
         constexpr std::string_view prefix = "corvanta-";
         for (const std::string& file : folderEntries((share / "mime/packages").string())) {
             if (!file.starts_with(prefix) || !file.ends_with(".xml")) continue;
-            const std::string progId = file.substr(prefix.size(), file.size() - prefix.size() - 4);
-            const auto handler = testsupport::readDesktopEntry((share / "applications" / (file.substr(0, file.size() - 4) + ".desktop")).string());
+            const std::string stem = file.substr(0, file.size() - 4), progId = stem.substr(prefix.size());
+            const auto handler = testsupport::readDesktopEntry((share / "applications" / (stem + ".desktop")).string());
             const std::vector<std::string> exec =
                 handler.contains("Exec") ? testsupport::execArguments(handler.at("Exec")) : std::vector<std::string>{};
             for (const MimeType& type : mimeTypes((share / "mime/packages" / file).string())) {

@@ -23,18 +23,21 @@ namespace {
 std::vector<std::pair<std::string, std::string>> assemblyNameParts(const std::string& text) {
     std::vector<std::pair<std::string, std::string>> parts;
     std::set<std::string> seen;
+    const std::string_view whole(text);
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = text.find(',', start);
-        const std::string part(trimBlanks(std::string_view(text).substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+        const std::string part(trimBlanks(whole.substr(start, comma == std::string::npos ? comma : comma - start)));
         if (parts.empty()) {
             if (part.empty() || part.find('=') != std::string::npos)
                 throw PackError("the assembly name \"" + text + "\" does not start with the name");
             parts.emplace_back("Name", part);
         } else {
-            const auto equals = part.find('=');
-            const std::string key(trimBlanks(std::string_view(part).substr(0, equals)));
-            const std::string value(equals == std::string::npos ? std::string_view() : trimBlanks(std::string_view(part).substr(equals + 1)));
+            const std::string_view keyAndValue(part);
+            const auto equals = keyAndValue.find('=');
+            const std::string key(trimBlanks(keyAndValue.substr(0, equals)));
+            const std::string value(equals == std::string::npos ? std::string_view()
+                                                                : trimBlanks(keyAndValue.substr(equals + 1)));
             if (key.empty() || value.empty())
                 throw PackError("the part \"" + part + "\" of the assembly name \"" + text + "\" is no Key=Value");
             parts.emplace_back(key, value);
