@@ -1,12 +1,14 @@
 // The same installer packages installed by Wine's msiexec in a private Wine prefix and by kelmsi
 // (the installer service) in a sandbox, with the same arguments: both must leave the same files,
-// folders, INI entries, registry values, environment values and shortcuts below the same C:\ paths.
+// folders, INI entries, registry values, environment values and shortcuts below the same C:\ paths,
+// and the same services, ODBC drivers, data sources and file types, each read where its side keeps it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "platform/child_process.h"
 #include "platform/registry/registry.h"
@@ -16,6 +18,7 @@
 #include "tests/e2e/setup_package.h"
 #include "tests/e2e/wine_prefix.h"
 #include "tests/support/sandbox.h"
+#include "tools/kelpack/table_definitions.h"
 
 namespace fs = std::filesystem;
 namespace registry = platform::registry;
@@ -48,8 +51,8 @@ std::string copyMove(const std::string& from, const std::string& pattern, const 
 
 // Done to both sides between two runs.
 struct Alteration {
-    std::string deleteFile;                  // below C:\ (empty: none)
-    std::string registryKey, registryValue;  // HKEY_CURRENT_USER value to delete (empty: none)
+    std::string deleteFile;                            // below C:\ (empty: none)
+    std::string registryKey = {}, registryValue = {};  // HKEY_CURRENT_USER value to delete (empty: none)
 };
 
 struct Step {
@@ -71,7 +74,7 @@ struct DifferentialCase {
     RemainsProbe probe;
     // Where Wine departs from Windows Installer's documentation, the documented result: it
     // changes what Wine left before the comparison (empty: Wine is taken as it is).
-    std::function<void(InstallRemains&)> documented;
+    std::function<void(InstallRemains&)> documented = {};
 };
 
 // The case's product has a code of its own, so that the shared Wine prefix keeps the cases apart.
@@ -106,27 +109,57 @@ std::string examplePackage(const testsupport::Sandbox& sandbox, const std::strin
     return sandbox.folder() + "/package/hello-setup.msi";
 }
 
-// A package of wixl alone, edited afterwards with msibuild's SQL: the registry value is written
-// only when the product is not installed yet, and a custom action that runs a program which does
-// not exist (type 34 + 0x40: an EXE in a folder, its return code ignored) runs after the files.
-std::string wixlPackage(const testsupport::Sandbox& sandbox, const std::string&) {
-    const std::string package = sandbox.folder() + "/wixl.msi";
+// A package of wixl alone from a fixture, edited afterwards with msibuild's SQL.
+std::string editedWixlPackage(const testsupport::Sandbox& sandbox, const std::string& fixture,
+                              const std::vector<std::string>& queries) {
+    const std::string package = sandbox.folder() + "/" + fs::path(fixture).stem().string() + ".msi";
     // wixl finds the file sources relative to the folder it runs in.
     platform::ChildProcessOptions inFixtureFolder;
     inFixtureFolder.workingFolder = WIXL_FIXTURE_FOLDER;
-    const platform::ProgramResult built =
-        platform::runProgram("wixl", {"-o", package, "wixl_package.wxs"}, inFixtureFolder);
+    const platform::ProgramResult built = platform::runProgram("wixl", {"-o", package, fixture}, inFixtureFolder);
     EXPECT_EQ(built.exit.exitCode, 0) << built.standardError;
-    for (const char* query :
-         {"UPDATE `InstallExecuteSequence` SET `Condition` = 'NOT Installed' WHERE `Action` = 'WriteRegistryValues'",
-          "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) "
-          "VALUES ('RunMissingProgram', 98, 'INSTALLDIR', 'no-such-program.exe /quiet')",
-          "INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) "
-          "VALUES ('RunMissingProgram', 'NOT REMOVE', 4010)"}) {
+    for (const std::string& query : queries) {
         const e2e::ProgramRun edited = e2e::runProgram("msibuild", {package, "-q", query});
         EXPECT_EQ(edited.exitCode, 0) << query << "\n" << edited.errors;
     }
     return package;
+}
+
+// The registry value is written only when the product is not installed yet, and a custom action
+// that runs a program which does not exist (type 34 + 0x40: an EXE in a folder, its return code
+// ignored) runs after the files.
+std::string wixlPackage(const testsupport::Sandbox& sandbox, const std::string&) {
+    return editedWixlPackage(
+        sandbox, "wixl_package.wxs",
+        {"UPDATE `InstallExecuteSequence` SET `Condition` = 'NOT Installed' WHERE `Action` = 'WriteRegistryValues'",
+         "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) "
+         "VALUES ('RunMissingProgram', 98, 'INSTALLDIR', 'no-such-program.exe /quiet')",
+         "INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) "
+         "VALUES ('RunMissingProgram', 'NOT REMOVE', 4010)"});
+}
+
+// The product code a case's package gets: its own, so that the shared Wine prefix keeps cases apart.
+std::string caseProductCode(const std::string& caseName) {
+    char code[40];
+    std::snprintf(code, sizeof code, "{3E2E%04zX-0000-4000-8000-000000000001}", std::hash<std::string>{}(caseName) % 0xFFFF);
+    return code;
+}
+
+// The package of wixl alone with the files a service, an ODBC driver and a file type point at (in
+// INSTALLDIR, given on the command line), the tables' rows written by the case and the actions
+// that process them in InstallExecuteSequence at their documented numbers.
+PackageMaker tablePackage(std::vector<std::string> tables, std::vector<std::string> rows,
+                          std::vector<std::pair<std::string, int>> actions) {
+    return [=](const testsupport::Sandbox& sandbox, const std::string& caseName) {
+        std::vector<std::string> queries = {"UPDATE `Property` SET `Value` = '" + caseProductCode(caseName) +
+                                            "' WHERE `Property` = 'ProductCode'"};
+        for (const std::string& table : tables) queries.push_back(*kelpack::tableDefinition(table));
+        queries.insert(queries.end(), rows.begin(), rows.end());
+        for (const auto& [action, sequence] : actions)
+            queries.push_back("INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('" + action + "', " +
+                              std::to_string(sequence) + ")");
+        return editedWixlPackage(sandbox, "system_kinds.wxs", queries);
+    };
 }
 
 std::string registryText(const registry::Value& value) {
@@ -187,6 +220,38 @@ protected:
         // The prefix is shared by the cases of one run: each starts without what the others left.
         fs::remove_all(wine->driveC() + "/Diff");
         wine->run({"reg", "delete", "HKCU\\Software\\Halvecor", "/f"});
+        forgetRegistrations(GetParam().probe);
+    }
+
+    // What earlier cases registered under the names this case looks at.
+    void forgetRegistrations(const RemainsProbe& probe) {
+        std::vector<std::vector<std::string>> deletions;
+        for (const std::string& name : probe.services)
+            deletions.push_back({"HKLM\\System\\CurrentControlSet\\Services\\" + name});
+        for (const std::string& name : probe.odbcDrivers) {
+            deletions.push_back({"HKLM\\Software\\ODBC\\ODBCINST.INI\\" + name});
+            deletions.push_back({"HKLM\\Software\\ODBC\\ODBCINST.INI\\ODBC Drivers", "/v", name});
+        }
+        for (const std::string& name : probe.odbcDataSources)
+            for (const std::string root : {"HKLM", "HKCU"}) {
+                deletions.push_back({root + "\\Software\\ODBC\\ODBC.INI\\" + name});
+                deletions.push_back({root + "\\Software\\ODBC\\ODBC.INI\\ODBC Data Sources", "/v", name});
+            }
+        for (const std::string& extension : probe.fileTypes) {
+            std::string output;
+            if (wine->run({"reg", "query", "HKCR\\." + extension, "/ve"}, &output) == 0)
+                if (const auto at = output.find("REG_SZ"); at != std::string::npos) {
+                    std::istringstream rest(output.substr(at + 6));
+                    std::string progId;
+                    if (rest >> progId) deletions.push_back({"HKCR\\" + progId});
+                }
+            deletions.push_back({"HKCR\\." + extension});
+        }
+        for (std::vector<std::string> words : deletions) {
+            words.insert(words.begin(), {"reg", "delete"});
+            words.push_back("/f");
+            wine->run(words);
+        }
     }
 
     // msiexec's arguments for one step (the package as given, the log in the sandbox).
@@ -230,6 +295,10 @@ protected:
                 remains.environment[name] = data;
             }
         }
+        e2e::readRegistryRegistrations(probe, [this](const std::string& key) {
+            std::string output;
+            return wine->run({"reg", "query", key}, &output) == 0 ? output : std::string();
+        }, remains);
         return remains;
     }
 
@@ -243,6 +312,7 @@ protected:
         const auto environment = sandboxEnvironment(sandbox);
         for (const std::string& name : probe.environment)
             if (environment.contains(name)) remains.environment[name] = environment.at(name);
+        e2e::readSandboxRegistrations(sandbox.root(), sandbox.home(), probe, remains);
         return remains;
     }
 
@@ -282,7 +352,8 @@ TEST_P(WineDifferential, BothInstallersLeaveTheSame) {
     const InstallRemains actual = sandboxRemains(tested.probe);
     // Two installers that both did nothing would agree: every case leaves something to compare.
     EXPECT_FALSE(expected.files.empty() && expected.ini.empty() && expected.registry.empty() &&
-                 expected.environment.empty() && expected.shortcuts.empty())
+                 expected.environment.empty() && expected.shortcuts.empty() && expected.services.empty() &&
+                 expected.odbcDrivers.empty() && expected.odbcDataSources.empty() && expected.fileTypes.empty())
         << "Wine's msiexec left nothing that the case looks at";
     if (tested.documented) tested.documented(expected);
     EXPECT_EQ(actual.files, expected.files) << "files and folders (ours, then Wine's)";
@@ -291,6 +362,10 @@ TEST_P(WineDifferential, BothInstallersLeaveTheSame) {
     EXPECT_EQ(actual.environment, expected.environment) << "environment values";
     // Wine makes .lnk files and the service .desktop files: only their presence compares.
     EXPECT_EQ(actual.shortcuts, expected.shortcuts) << "shortcuts";
+    EXPECT_EQ(actual.services, expected.services) << "services";
+    EXPECT_EQ(actual.odbcDrivers, expected.odbcDrivers) << "ODBC drivers";
+    EXPECT_EQ(actual.odbcDataSources, expected.odbcDataSources) << "ODBC data sources";
+    EXPECT_EQ(actual.fileTypes, expected.fileTypes) << "file types";
     if (HasFailure()) {
         // Leave the logs and both drives for a look at the difference.
         const std::string kept = sandbox.folder() + "/../kept-" + tested.name;
@@ -308,6 +383,56 @@ const Step install{{"/i"}, {}};
 const Step removal{{"/x"}, {}};
 
 constexpr const char* registryKey = "Software\\Halvecor\\Diff";
+
+// Rows of the package of tablePackage(). The service has no start events: Wine would try to start
+// the program, which is no Windows program.
+const std::vector<std::string> serviceRows = {
+    "INSERT INTO `ServiceInstall` (`ServiceInstall`, `Name`, `DisplayName`, `ServiceType`, `StartType`, "
+    "`ErrorControl`, `Arguments`, `Component_`, `Description`) "
+    "VALUES ('GreeterService', 'diff-greeter', 'Diff Greeter', 16, 2, 1, '--quiet', 'Greeter', 'Greets')",
+    "INSERT INTO `ServiceControl` (`ServiceControl`, `Name`, `Event`, `Wait`, `Component_`) "
+    "VALUES ('GreeterControl', 'diff-greeter', 160, 1, 'Greeter')"};
+const std::vector<std::pair<std::string, int>> serviceActions = {
+    {"StopServices", 1900}, {"DeleteServices", 2000}, {"InstallServices", 5800}, {"StartServices", 5900}};
+
+const std::vector<std::string> odbcTables = {"ODBCDriver", "ODBCAttribute", "ODBCDataSource", "ODBCSourceAttribute"};
+const std::vector<std::string> odbcRows = {
+    "INSERT INTO `ODBCDriver` (`Driver`, `Component_`, `Description`, `File_`, `File_Setup`) "
+    "VALUES ('DiffDriver', 'OdbcDriver', 'Diff ODBC Driver', 'OdbcLibrary', 'OdbcSetup')",
+    "INSERT INTO `ODBCAttribute` (`Driver_`, `Attribute`, `Value`) VALUES ('DiffDriver', 'APILevel', '1')",
+    "INSERT INTO `ODBCDataSource` (`DataSource`, `Component_`, `Description`, `DriverDescription`, `Registration`) "
+    "VALUES ('DiffSource', 'OdbcDriver', 'DiffData', 'Diff ODBC Driver', 0)",
+    "INSERT INTO `ODBCSourceAttribute` (`DataSource_`, `Attribute`, `Value`) "
+    "VALUES ('DiffSource', 'Database', 'C:\\Diff\\data.db')"};
+const std::vector<std::pair<std::string, int>> odbcActions = {{"RemoveODBC", 2400}, {"InstallODBC", 5400}};
+
+const std::vector<std::string> fileTypeTables = {"Extension", "ProgId", "Verb", "MIME"};
+const std::vector<std::string> fileTypeRows = {
+    "INSERT INTO `Extension` (`Extension`, `Component_`, `ProgId_`, `MIME_`, `Feature_`) "
+    "VALUES ('diffview', 'Viewer', 'Halvecor.DiffView', 'text/x-diffview', 'Main')",
+    "INSERT INTO `ProgId` (`ProgId`, `Description`) VALUES ('Halvecor.DiffView', 'Diff view document')",
+    "INSERT INTO `Verb` (`Extension_`, `Verb`, `Sequence`, `Command`, `Argument`) "
+    "VALUES ('diffview', 'open', 1, 'Open', '\"%1\"')",
+    "INSERT INTO `MIME` (`ContentType`, `Extension_`) VALUES ('text/x-diffview', 'diffview')"};
+const std::vector<std::pair<std::string, int>> fileTypeActions = {
+    {"UnregisterExtensionInfo", 2800}, {"UnregisterProgIdInfo", 2900}, {"UnregisterMIMEInfo", 3000},
+    {"RegisterExtensionInfo", 4700},   {"RegisterProgIdInfo", 4800},   {"RegisterMIMEInfo", 4900}};
+
+const std::vector<std::string> kindsFolder = {"INSTALLDIR=C:\\Diff\\Kinds\\"};
+// A file of the user's in the installation folder: the removal leaves it, so that the removal
+// cases have something Wine left to compare besides the registrations that must be gone.
+const std::map<std::string, std::string> userFile = {{"Diff\\Kinds\\notes.txt", "the user's\n"}};
+// A repair after the program file was deleted: it comes back, the registrations stay as they were.
+Step repairOfDeletedProgram(const std::string& program) { return {{"/fomus"}, {"Diff\\Kinds\\" + program}}; }
+
+// Documented: ODBCAttribute rows are keys of the driver's entry; the data source is registered
+// with its driver's name and attributes (Wine cannot ask the placeholder setup library to configure
+// it); the usage count counts the components that use the driver, which a repair does not add to.
+void documentedOdbc(InstallRemains& wine) {
+    wine.odbcDrivers["Diff ODBC Driver"]["APILevel"] = "1";
+    wine.odbcDrivers["Diff ODBC Driver"]["UsageCount"] = "1";
+    wine.odbcDataSources["DiffData"] = {{"Driver", "Diff ODBC Driver"}, {"Database", "C:\\Diff\\data.db"}};
+}
 
 std::vector<DifferentialCase> cases() {
     const std::map<std::string, std::string> app = {{"app/hello.txt", "hello\n"}, {"app/sub/deep.txt", "deep\r\n"}};
@@ -409,6 +534,29 @@ std::vector<DifferentialCase> cases() {
          {install,
           {{"/fomus"}, {"Diff\\Wixl\\wixl.txt", "Software\\Halvecor\\Diff Wixl", "Installed"}}},
          {{"Diff"}, {}, {"Software\\Halvecor\\Diff Wixl"}}},
+        {"ServiceInstalledAndRepaired", tablePackage({}, serviceRows, serviceActions), {}, kindsFolder, {},
+         {install, repairOfDeletedProgram("greeter")}, {.folders = {"Diff"}, .services = {"diff-greeter"}}},
+        {"ServiceRemoved", tablePackage({}, serviceRows, serviceActions), {}, kindsFolder, userFile,
+         {install, removal}, {.folders = {"Diff"}, .services = {"diff-greeter"}}},
+        {"OdbcDriverAndDataSourceInstalledAndRepaired", tablePackage(odbcTables, odbcRows, odbcActions), {},
+         kindsFolder, {}, {install, repairOfDeletedProgram("diffodbc.so")},
+         {.folders = {"Diff"}, .odbcDrivers = {"Diff ODBC Driver"}, .odbcDataSources = {"DiffData"}}, documentedOdbc},
+        {"OdbcDriverAndDataSourceRemoved", tablePackage(odbcTables, odbcRows, odbcActions), {}, kindsFolder, userFile,
+         {install, removal},
+         {.folders = {"Diff"}, .odbcDrivers = {"Diff ODBC Driver"}, .odbcDataSources = {"DiffData"}}},
+        {"FileTypeInstalledAndRepaired", tablePackage(fileTypeTables, fileTypeRows, fileTypeActions), {}, kindsFolder,
+         {}, {install, repairOfDeletedProgram("viewer")}, {.folders = {"Diff"}, .fileTypes = {"diffview"}}},
+        {"FileTypeRemoved", tablePackage(fileTypeTables, fileTypeRows, fileTypeActions), {}, kindsFolder, userFile,
+         {install, removal}, {.folders = {"Diff"}, .fileTypes = {"diffview"}}},
+        // A private assembly as kelpack packs it: its files in the assembly folder, a repair brings
+        // a deleted one back.
+        {"PrivateAssembly",
+         kelpackProject(command("Install Assembly", {"support\\lib\\*.dll", "Diff.Library, Version=1.2.0.0, Culture=neutral",
+                                                     "C:\\Diff\\Assembly"}),
+                        {{"lib/Diff.Library.dll", "not a real assembly\n"}, {"lib/Diff.Helper.dll", "helper\n"},
+                         {"lib/readme.txt", "not packed\n"}}),
+         {{"IA", {}, {"C:\\Diff\\Assembly"}}}, {}, {},
+         {install, {{"/fomus"}, {"Diff\\Assembly\\Diff.Library.dll"}}}, {{"Diff"}}},
     };
 }
 

@@ -183,10 +183,24 @@ FileSource sourceOf(const Session& session, const FileRow& file) {
     return source;
 }
 
+// An assembly row without File_Application asks for the global assembly cache, which Linux does
+// not have: its files are installed into their component's folder like every other file.
+void noteGlobalCacheAssemblies(Session& session) {
+    for (const AssemblyRow& assembly : session.tables.assemblies) {
+        if (!assembly.applicationFile.empty() || !session.installs(assembly.component)) continue;
+        const ComponentRow* component = session.component(assembly.component);
+        if (!component) continue;
+        session.messages.note("The assembly of component " + assembly.component +
+                              " belongs in the global assembly cache; Linux has none: installed into " +
+                              session.targetFolder(component->directory));
+    }
+}
+
 }  // namespace
 
 PlannedAction planInstallFiles(Session& session) {
     PlannedAction action{"InstallFiles", "Copying new files", true, {}, {}};
+    noteGlobalCacheAssemblies(session);
     auto slot = std::make_shared<std::string_view>();
     auto folderIndex = std::make_shared<FolderIndex>();
     std::vector<std::string> looseSources;                               // per item; empty for cabinet files

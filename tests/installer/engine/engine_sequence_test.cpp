@@ -158,6 +158,36 @@ TEST_F(ExecuteSequence, RemoveRegistryRowsDeleteValuesAndKeysWhenTheirComponentI
         << "the Docs component is not installed";
 }
 
+// Linux has no global assembly cache: such an assembly's files go into its component's folder,
+// and the log says so; a private assembly (File_Application set) needs no word.
+TEST_F(ExecuteSequence, AGlobalCacheAssemblyIsInstalledIntoItsComponentsFolderWithALogLine) {
+    const std::string log = sandbox.root() + "/setup.log";
+    installerFunction<MsiEnableLogAFunction>("MsiEnableLogA")(0x7FDF, platform::toWindowsPath(log).c_str(), 0);
+    const std::string insert = "INSERT INTO `MsiAssembly` (`Component_`, `Feature_`, `File_Application`, "
+                               "`Attributes`) VALUES (?, ?, ?, 0)";
+    ASSERT_EQ(installEdited({{"CREATE TABLE `MsiAssembly` (`Component_` CHAR(72) NOT NULL, `Feature_` CHAR(38) NOT "
+                              "NULL, `File_Manifest` CHAR(72), `File_Application` CHAR(72), `Attributes` SHORT "
+                              "PRIMARY KEY `Component_`)",
+                              {}},
+                             {insert, {"Main", "Core", ""}},
+                             {insert, {"Docs", "Documentation", "Readme"}},
+                             sequenceRow("MsiUnpublishAssemblies", "", 1750),
+                             sequenceRow("MsiPublishAssemblies", "", 6250)}),
+              MSI_ERROR_SUCCESS)
+        << errors();
+    EXPECT_TRUE(fs::exists(installed("bin/a.txt")));
+    EXPECT_TRUE(fs::exists(installed("docs/readme.txt")));
+    const std::string text = testsupport::readNativeFile(log);
+    EXPECT_NE(text.find("The assembly of component Main belongs in the global assembly cache; Linux has none: "
+                        "installed into C:\\opt\\Engine Demo\\bin\\"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("component Docs"), std::string::npos) << text;
+
+    ASSERT_EQ(install("REMOVE=ALL"), MSI_ERROR_SUCCESS) << errors();
+    EXPECT_FALSE(fs::exists(installed("bin/a.txt")));
+}
+
 TEST_F(ExecuteSequence, TheRunPropertiesAreThoseOfAnInstallationThenOfARepair) {
     ASSERT_EQ(installEdited(customAction("Capture", 51, "GREETING",
                                          "[Installed]|[ProductState]|[Preselected]|[REINSTALL]|[REINSTALLMODE]|"
