@@ -428,7 +428,9 @@ Step repairOfDeletedProgram(const std::string& program) { return {{"/fomus"}, {"
 // Documented: ODBCAttribute rows are keys of the driver's entry; the data source is registered
 // with its driver's name and attributes (Wine cannot ask the placeholder setup library to configure
 // it); the usage count counts the components that use the driver, which a repair does not add to.
+// The driver's FileUsage key is Wine's own addition: no row of the package asks for it.
 void documentedOdbc(InstallRemains& wine) {
+    wine.odbcDrivers["Diff ODBC Driver"].erase("FileUsage");
     wine.odbcDrivers["Diff ODBC Driver"]["APILevel"] = "1";
     wine.odbcDrivers["Diff ODBC Driver"]["UsageCount"] = "1";
     wine.odbcDataSources["DiffData"] = {{"Driver", "Diff ODBC Driver"}, {"Database", "C:\\Diff\\data.db"}};
