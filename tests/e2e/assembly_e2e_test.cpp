@@ -11,17 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry/registry.h"
-#include "platform/windows_path.h"
 #include "tests/e2e/setup_package.h"
 #include "tests/support/sandbox.h"
 
 namespace fs = std::filesystem;
-namespace registry = platform::registry;
 
 namespace {
 
-constexpr const char* uninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\E2E Product";
 
 std::string installAssembly(const std::string& source, const std::string& name, const std::string& folder) {
     return "Install Assembly\n    " + source + "\n    " + (name.empty() ? "|" : name) + "\n    " + folder + "\n";
@@ -57,11 +53,6 @@ protected:
                e2e::reportScript({"RESULT", "LASTERROR"});
     }
 
-    std::optional<std::string> uninstallValue(const char* name) const {
-        for (const auto hive : {registry::Hive::LocalMachine, registry::Hive::CurrentUser})
-            if (const auto value = registry::readValue(hive, uninstallKey, name)) return value->asString();
-        return std::nullopt;
-    }
 
     std::string installed(const std::string& relative) const { return sandbox.root() + "/E2E/" + relative; }
 
@@ -116,13 +107,11 @@ TEST_F(AssemblyPackage, RowsNameTheAssemblyAndItsFilesLandInTheAssemblyFolderUnt
     EXPECT_FALSE(fs::exists(installed("Assembly/notes.txt"))) << "the pattern takes *.dll only";
     EXPECT_EQ(e2e::readFile(installed("Tool/tool.exe")), "tool\n");
 
-    const auto modifyPath = uninstallValue("ModifyPath");
-    ASSERT_TRUE(modifyPath);
-    run = e2e::runProgram(*platform::toNativePath(*modifyPath), {"REMOVE=TRUE", "MODIFY=FALSE", "/s"});
+    run = e2e::removeThroughUninstallEntry();
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_FALSE(fs::exists(installed("Assembly")));
     EXPECT_FALSE(fs::exists(installed("Tool")));
-    EXPECT_FALSE(uninstallValue("UninstallString"));
+    EXPECT_FALSE(e2e::uninstallEntryValue("UninstallString"));
 }
 
 // An assembly name kelpack cannot write into the package stops the build with the command's line.

@@ -7,18 +7,14 @@
 #include <string>
 
 #include "platform/child_process.h"
-#include "platform/registry/registry.h"
-#include "platform/windows_path.h"
 #include "tests/e2e/setup_package.h"
 #include "tests/support/mime_query.h"
 #include "tests/support/sandbox.h"
 
 namespace fs = std::filesystem;
-namespace registry = platform::registry;
 
 namespace {
 
-constexpr const char* uninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\E2E Product";
 constexpr const char* greetingType = "text/x-e2e-greeting";
 
 std::string fileTypeCommand(const std::string& program) {
@@ -52,11 +48,6 @@ protected:
         project.supportFiles = {{"app/greeter", "#!/bin/sh\necho greetings\n"}, {"app/about.txt", "about\n"}};
     }
 
-    std::optional<std::string> uninstallValue(const char* name) const {
-        for (const auto hive : {registry::Hive::LocalMachine, registry::Hive::CurrentUser})
-            if (const auto value = registry::readValue(hive, uninstallKey, name)) return value->asString();
-        return std::nullopt;
-    }
 
     testsupport::Sandbox sandbox;
     e2e::Project project;
@@ -103,9 +94,7 @@ TEST_F(FileTypeRun, TheSetupProgramRegistersTheTypeAndItsRemovalTakesItAway) {
     const std::string shortcut = e2e::readFile(sandbox.root() + "/Types/menu/Greeter.desktop");
     EXPECT_NE(shortcut.find("Exec=" + sandbox.root() + "/Types/app/greeter --card\n"), std::string::npos) << shortcut;
 
-    const auto modifyPath = uninstallValue("ModifyPath");
-    ASSERT_TRUE(modifyPath);
-    run = e2e::runProgram(*platform::toNativePath(*modifyPath), {"REMOVE=TRUE", "MODIFY=FALSE", "/s"});
+    run = e2e::removeThroughUninstallEntry();
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_NE(testsupport::mimeFiletype(sandbox, card), greetingType);
     EXPECT_EQ(testsupport::mimeDefault(sandbox, greetingType), "");

@@ -49,11 +49,6 @@ Rows selectRows(const std::string& package, const std::string& query) {
 
 constexpr const char* uninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\E2E Product";
 
-std::optional<std::string> uninstallValue(const char* name) {
-    for (const auto hive : {registry::Hive::LocalMachine, registry::Hive::CurrentUser})
-        if (const auto value = registry::readValue(hive, uninstallKey, name)) return value->asString();
-    return std::nullopt;
-}
 
 TEST(KelpackServices, AServiceIsPackedInstalledEnabledStartedAndRemovedWithTheProduct) {
     testsupport::Sandbox sandbox;
@@ -105,9 +100,7 @@ TEST(KelpackServices, AServiceIsPackedInstalledEnabledStartedAndRemovedWithThePr
     EXPECT_NE(std::find(requests.begin(), requests.end(), scope + "start hello-greeter.service"), requests.end());
     EXPECT_NE(std::find(requests.begin(), requests.end(), scope + "stop --no-block cups.service"), requests.end());
 
-    const auto modifyPath = uninstallValue("ModifyPath");
-    ASSERT_TRUE(modifyPath);
-    const e2e::ProgramRun removal = e2e::runProgram(*platform::toNativePath(*modifyPath), {"REMOVE=TRUE", "MODIFY=FALSE", "/s"});
+    const e2e::ProgramRun removal = e2e::removeThroughUninstallEntry();
     ASSERT_EQ(removal.exitCode, 0) << removal.errors;
     EXPECT_FALSE(fs::exists(units + "/hello-greeter.service"));
     EXPECT_FALSE(fs::exists(sandbox.root() + "/Svc/bin/greeter"));

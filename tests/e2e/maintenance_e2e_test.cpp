@@ -9,20 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry/registry.h"
 #include "platform/windows_path.h"
 #include "tests/e2e/setup_package.h"
 #include "tests/support/sandbox.h"
 
 namespace fs = std::filesystem;
-namespace registry = platform::registry;
 using e2e::Package;
 using e2e::Project;
 
 namespace {
 
 constexpr const char* productCode = "{3E2E0001-0000-4000-8000-000000000001}";
-constexpr const char* uninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\E2E Product";
 
 // Two features; MINIMUM=TRUE on the command line switches the documents off. A removal run (the
 // uninstall entry's command) removes the product.
@@ -53,12 +50,6 @@ class ProductLife : public ::testing::Test {
 protected:
     ProductLife() { sandbox.setEnv("CORVANTA_MACHINE_STORE_WRITABLE", "1"); }
 
-    // Where the product's uninstall entry is: per machine when run as root, else per user.
-    std::optional<std::string> uninstallValue(const char* name) const {
-        for (const auto hive : {registry::Hive::LocalMachine, registry::Hive::CurrentUser})
-            if (const auto value = registry::readValue(hive, uninstallKey, name)) return value->asString();
-        return std::nullopt;
-    }
 
     std::string installed(const std::string& relative) const { return sandbox.root() + "/Maint/" + relative; }
 
@@ -88,7 +79,7 @@ TEST_F(ProductLife, ModifyFromThePackageAndFromTheCacheThenRemoveWithTheUninstal
 
     // Modify from the maintenance cache (the uninstall entry's ModifyPath), its sources pointed at
     // the cache's data folder as a user answering the folder prompt would.
-    const auto modifyPath = uninstallValue("ModifyPath");
+    const auto modifyPath = e2e::uninstallEntryValue("ModifyPath");
     ASSERT_TRUE(modifyPath);
     const std::string cachedProgram = *platform::toNativePath(*modifyPath);
     const std::string cache = fs::path(cachedProgram).parent_path().string();
@@ -100,14 +91,14 @@ TEST_F(ProductLife, ModifyFromThePackageAndFromTheCacheThenRemoveWithTheUninstal
         EXPECT_GT(fs::file_size(cache + "/" + file), 0u) << file << " survives a run of the cached program";
 
     // Remove with the uninstall entry's command.
-    const auto uninstall = uninstallValue("UninstallString");
+    const auto uninstall = e2e::uninstallEntryValue("UninstallString");
     ASSERT_TRUE(uninstall);
     const std::string quoted = "\"" + *modifyPath + "\"";
     ASSERT_EQ(uninstall->substr(0, quoted.size()), quoted);
     run = e2e::runProgram(cachedProgram, {"REMOVE=TRUE", "MODIFY=FALSE", "/s"});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_FALSE(fs::exists(installed("app/hello.txt")));
-    EXPECT_FALSE(uninstallValue("UninstallString"));
+    EXPECT_FALSE(e2e::uninstallEntryValue("UninstallString"));
     EXPECT_FALSE(fs::exists(cache));
 }
 
@@ -123,7 +114,7 @@ TEST_F(ProductLife, AFailedInstallationEndsWithMsiexecsCode) {
     const e2e::ProgramRun run = package.run({"/s"});
     EXPECT_EQ(run.exitCode, 1603 % 256) << run.errors;
     EXPECT_EQ(package.report().at("RESULT"), "ERROR");
-    EXPECT_FALSE(uninstallValue("UninstallString"));
+    EXPECT_FALSE(e2e::uninstallEntryValue("UninstallString"));
 }
 
 // Writes a registry value from NOTES and installs; then reports.

@@ -7,18 +7,15 @@
 
 #include "installer/msi/engine/package_database.h"
 #include "installer/msi/engine/package_tables.h"
-#include "platform/registry/registry.h"
 #include "platform/windows_path.h"
 #include "tests/e2e/setup_package.h"
 #include "tests/support/odbc_query.h"
 #include "tests/support/sandbox.h"
 
 namespace fs = std::filesystem;
-namespace registry = platform::registry;
 
 namespace {
 
-constexpr const char* uninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\E2E Product";
 
 std::string odbcScript() {
     return "Set Variable\n    TARGETDIR\n    C:\\Odbc\\\n"
@@ -70,11 +67,7 @@ TEST(OdbcSetupRun, TheDriverAndDataSourceAreRegisteredAndRemovedWithTheProduct) 
     EXPECT_NE(source->find("Driver=Demo Driver\nDatabase=/srv/demo.db\n"), std::string::npos) << *source;
 
     // Removal through the uninstall entry's program.
-    std::optional<std::string> modifyPath;
-    for (const auto hive : {registry::Hive::LocalMachine, registry::Hive::CurrentUser})
-        if (const auto value = registry::readValue(hive, uninstallKey, "ModifyPath")) modifyPath = value->asString();
-    ASSERT_TRUE(modifyPath);
-    run = e2e::runProgram(*platform::toNativePath(*modifyPath), {"REMOVE=TRUE", "MODIFY=FALSE", "/s"});
+    run = e2e::removeThroughUninstallEntry();
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_FALSE(testsupport::odbcQuery(sandbox, {"-d", "-n", "Demo Driver"}));
     EXPECT_FALSE(testsupport::odbcQuery(sandbox, {"-s", "-h", "-n", "DemoSource"}));

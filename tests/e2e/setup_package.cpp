@@ -9,7 +9,9 @@
 
 #include "package/appended_data.h"
 #include "platform/child_process.h"
+#include "platform/registry/registry.h"
 #include "platform/system_info.h"
+#include "platform/windows_path.h"
 #include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
@@ -100,6 +102,23 @@ std::vector<std::string> folderEntries(const std::string& nativePath) {
     for (const auto& entry : fs::directory_iterator(nativePath, error)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::optional<std::string> uninstallEntryValue(const char* name) {
+    const char* key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\E2E Product";
+    for (const auto hive : {platform::registry::Hive::LocalMachine, platform::registry::Hive::CurrentUser})
+        if (const auto value = platform::registry::readValue(hive, key, name)) return value->asString();
+    return std::nullopt;
+}
+
+ProgramRun removeThroughUninstallEntry() {
+    const auto modifyPath = uninstallEntryValue("ModifyPath");
+    const auto program = modifyPath ? platform::toNativePath(*modifyPath) : std::nullopt;
+    if (!program) {
+        ADD_FAILURE() << "the product has no uninstall entry";
+        return {};
+    }
+    return runProgram(*program, {"REMOVE=TRUE", "MODIFY=FALSE", "/s"});
 }
 
 }  // namespace e2e

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,13 @@ public:
 private:
     std::string name_, folder_;
 };
+
+// A value of the uninstall entry of the product projectIni() describes: per machine for a run as
+// root, else per user.
+std::optional<std::string> uninstallEntryValue(const char* name);
+// Removes that product as its uninstall entry does: the cached setup program (ModifyPath) with
+// REMOVE=TRUE MODIFY=FALSE, silently. A test failure when there is no entry.
+ProgramRun removeThroughUninstallEntry();
 
 // Reads a whole file; empty when it does not exist.
 std::string readFile(const std::string& nativePath);
