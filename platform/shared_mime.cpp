@@ -1,8 +1,10 @@
 #include "platform/shared_mime.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/child_process.h"
+#include "platform/file_replace.h"
 #include "platform/file_utils.h"
 #include "platform/platform_error.h"
 #include "platform/shell_folders.h"
@@ -114,7 +116,7 @@ MimePlaces mimePlaces(bool perMachine) {
         return {"C:\\usr\\local\\share\\mime\\", "C:\\usr\\local\\share\\applications\\", "C:\\etc\\xdg\\mimeapps.list"};
     const std::string data = specialFolder(folder::applicationData);
     return {data + "mime\\", data + "applications\\",
-            addTrailingBackslash(toWindowsPath(homeFolderNative())) + ".config\\mimeapps.list"};
+            userConfigFolder() + "mimeapps.list"};
 }
 
 std::string fileTypeFileName(std::string_view progId) {
@@ -144,17 +146,84 @@ std::optional<std::string> updateMimeDatabase(const std::string& mimeFolder) {
     return std::nullopt;
 }
 
+namespace {
+
+// The desktop ids of a default-application line's list ("a.desktop;b.desktop;").
+std::vector<std::string> desktopIdsOf(std::string_view list) {
+    std::vector<std::string> ids;
+    for (std::size_t at = 0; at < list.size();) {
+        const std::size_t next = std::min(list.find(';', at), list.size());
+        if (next > at) ids.emplace_back(list.substr(at, next - at));
+        at = next + 1;
+    }
+    return ids;
+}
+
+// A mimeapps.list text with each line of [Default Applications] given to `edit` (type, ids):
+// nullopt keeps the line as it is, an empty list drops it, other ids replace its list.
+std::string editDefaultLines(
+    std::string_view text,
+    const std::function<std::optional<std::vector<std::string>>(std::string_view, const std::vector<std::string>&)>& edit) {
+    std::string result;
+    bool inDefaults = false;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view line = text.substr(start, end - start);
+        const std::string lineBreak = end < text.size() ? "\n" : "";
+        start = end + 1;
+        if (!line.empty() && line[0] == '[') inDefaults = line.rfind("[Default Applications]", 0) == 0;
+        const auto equals = line.find('=');
+        const auto edited = inDefaults && equals != std::string_view::npos
+                                ? edit(line.substr(0, equals), desktopIdsOf(line.substr(equals + 1)))
+                                : std::nullopt;
+        if (!edited) {
+            result += std::string(line) + lineBreak;
+        } else if (!edited->empty()) {
+            result += std::string(line.substr(0, equals + 1));
+            for (const std::string& id : *edited) result += id + ";";
+            result += lineBreak;
+        }
+    }
+    return result;
+}
+
+std::vector<std::string> defaultApplications(std::string_view mimeAppsText, std::string_view type) {
+    std::vector<std::string> found;
+    editDefaultLines(mimeAppsText, [&](std::string_view lineType, const std::vector<std::string>& ids) {
+        if (lineType == type) found = ids;
+        return std::optional<std::vector<std::string>>();
+    });
+    return found;
+}
+
+}  // namespace
+
 std::optional<std::string> setDefaultApplication(const MimePlaces& places, const std::string& desktopId,
                                                  const std::string& type) {
     const auto program = findProgramOnPath("xdg-mime");
     if (!program) return "xdg-mime is not installed (package xdg-utils)";
     try {
+        const std::string earlierText = fileExists(places.mimeAppsList) ? readFile(places.mimeAppsList) : "";
         ChildProcessOptions options;
         // Generic mode: the list named here, whatever desktop the caller runs in.
         options.environment = {"XDG_CONFIG_HOME=" + nativeFolder(folderOf(places.mimeAppsList)),
                                "XDG_CURRENT_DESKTOP=X-Generic", "KDE_SESSION_VERSION=", "KDE_FULL_SESSION="};
         const ProgramResult result = runProgram(*program, {"default", desktopId, type}, options);
         if (result.exit.exitCode != 0) return failure("xdg-mime", result);
+        // xdg-mime replaces the type's list; the earlier defaults stay behind ours, so that they are
+        // the defaults again when ours is taken away.
+        std::vector<std::string> earlier = defaultApplications(earlierText, type);
+        std::erase(earlier, desktopId);
+        if (!earlier.empty())
+            replaceFileContent(places.mimeAppsList,
+                               editDefaultLines(readFile(places.mimeAppsList),
+                                                [&](std::string_view lineType, const std::vector<std::string>&)
+                                                    -> std::optional<std::vector<std::string>> {
+                                                    if (lineType != type) return std::nullopt;
+                                                    std::vector<std::string> ids{desktopId};
+                                                    ids.insert(ids.end(), earlier.begin(), earlier.end());
+                                                    return ids;
+                                                }));
     } catch (const PlatformError& error) {
         return error.what();
     }
@@ -162,38 +231,13 @@ std::optional<std::string> setDefaultApplication(const MimePlaces& places, const
 }
 
 std::string withoutDefaultApplication(std::string_view mimeAppsText, std::string_view desktopId) {
-    std::string result;
-    bool inDefaults = false;
-    for (std::size_t start = 0; start < mimeAppsText.size();) {
-        const std::size_t end = std::min(mimeAppsText.find('\n', start), mimeAppsText.size());
-        const std::string_view line = mimeAppsText.substr(start, end - start);
-        const bool hasBreak = end < mimeAppsText.size();
-        start = end + 1;
-        if (!line.empty() && line[0] == '[') inDefaults = line.rfind("[Default Applications]", 0) == 0;
-        const auto equals = line.find('=');
-        if (!inDefaults || equals == std::string_view::npos) {
-            result += std::string(line) + (hasBreak ? "\n" : "");
-            continue;
-        }
-        std::string kept;
-        bool named = false;
-        const std::string_view list = line.substr(equals + 1);
-        for (std::size_t at = 0; at < list.size();) {
-            const std::size_t next = std::min(list.find(';', at), list.size());
-            const std::string_view id = list.substr(at, next - at);
-            named = named || id == desktopId;
-            if (!id.empty() && id != desktopId) kept += std::string(id) + ";";
-            at = next + 1;
-        }
-        if (!named) {
-            result += std::string(line) + (hasBreak ? "\n" : "");
-            continue;
-        }
-        if (kept.empty()) continue;
-        if (list.empty() || list.back() != ';') kept.pop_back();
-        result += std::string(line.substr(0, equals + 1)) + kept + (hasBreak ? "\n" : "");
-    }
-    return result;
+    return editDefaultLines(mimeAppsText, [&](std::string_view, const std::vector<std::string>& ids)
+                                              -> std::optional<std::vector<std::string>> {
+        if (std::find(ids.begin(), ids.end(), desktopId) == ids.end()) return std::nullopt;
+        std::vector<std::string> kept = ids;
+        std::erase(kept, std::string(desktopId));
+        return kept;
+    });
 }
 
 }  // namespace platform

@@ -185,4 +185,8 @@ std::string userCacheFolder() {
     return toWindowsPath(currentPlaces().xdgBase("XDG_CACHE_HOME", ".cache") + "/");
 }
 
+std::string userConfigFolder() {
+    return toWindowsPath(currentPlaces().xdgBase("XDG_CONFIG_HOME", ".config") + "/");
+}
+
 }  // namespace platform

@@ -35,5 +35,7 @@ std::string homeFolderNative();
 // The user's cache folder as a Windows path with a trailing backslash: $XDG_CACHE_HOME when it is
 // absolute, else the home folder's ".cache" (always the latter inside a sandbox).
 std::string userCacheFolder();
+// The user's configuration folder the same way: $XDG_CONFIG_HOME, else the home folder's ".config".
+std::string userConfigFolder();
 
 }  // namespace platform

@@ -45,15 +45,16 @@ std::string settingText(std::string_view text) {
     return value;
 }
 
-// One word of a command line, double-quoted: C escapes inside, "$" and "%" doubled so that
-// neither environment variables nor specifiers are expanded.
-std::string commandWord(std::string_view word) {
+// One word of a command line, double-quoted: C escapes inside, "%" doubled so that specifiers are
+// not expanded, and in the arguments "$" doubled so that environment variables are not (systemd
+// expands none in the program's path).
+std::string commandWord(std::string_view word, bool argument) {
     std::string quoted = "\"";
     for (const char c : word) {
         switch (c) {
         case '\\': quoted += "\\\\"; break;
         case '"': quoted += "\\\""; break;
-        case '$': quoted += "$$"; break;
+        case '$': quoted += argument ? "$$" : "$"; break;
         case '%': quoted += "%%"; break;
         case '\n': quoted += "\\n"; break;
         case '\t': quoted += "\\t"; break;
@@ -94,6 +95,12 @@ std::optional<std::string> serviceUnitName(std::string_view serviceName) {
     return unit;
 }
 
+std::optional<std::string> dependencyUnitName(std::string_view name) {
+    if (name.empty() || name.front() == '-' || name.front() == '.' || name.find('\\') != std::string_view::npos)
+        return std::nullopt;
+    return systemdUnitName(name);
+}
+
 bool isUnixUserName(std::string_view name) {
     if (name.size() > longestUserName) return false;
     if (name.ends_with('$')) name.remove_suffix(1);
@@ -113,8 +120,8 @@ std::string unitFileText(const ServiceUnit& unit) {
     if (!description.empty()) text += "X-Corvanta-Description=" + description + "\n";
     for (const std::string& dependency : unit.dependencies)
         text += "Requires=" + dependency + "\nAfter=" + dependency + "\n";
-    text += "\n[Service]\nType=simple\nExecStart=" + commandWord(unit.program);
-    for (const std::string& argument : unit.arguments) text += " " + commandWord(argument);
+    text += "\n[Service]\nType=simple\nExecStart=" + commandWord(unit.program, false);
+    for (const std::string& argument : unit.arguments) text += " " + commandWord(argument, true);
     text += "\n";
     if (!unit.userUnit && unit.dynamicUser) text += "DynamicUser=yes\n";
     if (!unit.userUnit && !unit.user.empty()) text += "User=" + unit.user + "\n";
@@ -124,14 +131,16 @@ std::string unitFileText(const ServiceUnit& unit) {
 }
 
 std::string unitFolder(bool userUnit) {
-    if (userUnit) return toWindowsPath(homeFolderNative() + "/.config/systemd/user/");
+    if (userUnit) return userConfigFolder() + "systemd\\user\\";
     return "C:\\etc\\systemd\\system\\";
 }
 
 std::vector<std::string> unitSearchFolders(bool userUnit) {
     if (userUnit)
         return {unitFolder(true), "C:\\etc\\systemd\\user\\", "C:\\run\\systemd\\user\\",
-                "C:\\usr\\local\\lib\\systemd\\user\\", "C:\\usr\\lib\\systemd\\user\\"};
+                specialFolder(folder::applicationData) + "systemd\\user\\", "C:\\usr\\local\\share\\systemd\\user\\",
+                "C:\\usr\\share\\systemd\\user\\", "C:\\usr\\local\\lib\\systemd\\user\\",
+                "C:\\usr\\lib\\systemd\\user\\"};
     return {unitFolder(false), "C:\\run\\systemd\\system\\", "C:\\usr\\local\\lib\\systemd\\system\\",
             "C:\\usr\\lib\\systemd\\system\\", "C:\\lib\\systemd\\system\\"};
 }

@@ -17,6 +17,10 @@ std::optional<std::string> systemdUnitName(std::string_view serviceName);
 // path) and not starting with "-" or "." (a command line would read it as an option).
 std::optional<std::string> serviceUnitName(std::string_view serviceName);
 
+// A unit a service may depend on: as systemdUnitName (any unit type, ".service" added when none),
+// but without "\" and not starting with "-" or ".".
+std::optional<std::string> dependencyUnitName(std::string_view name);
+
 // A user name systemd's User= takes as it stands: a letter or "_", then letters, digits, "_" or
 // "-", an optional closing "$", at most 32 characters.
 bool isUnixUserName(std::string_view name);

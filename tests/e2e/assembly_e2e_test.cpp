@@ -83,7 +83,8 @@ TEST_F(AssemblyPackage, RowsNameTheAssemblyAndItsFilesLandInTheAssemblyFolderUnt
         std::string component, feature, manifest, application, attributes;
         for (std::string* field : {&component, &feature, &manifest, &application, &attributes})
             std::getline(fields, *field, '\t');
-        EXPECT_EQ(feature + "|" + manifest + "|" + attributes, "Complete||0") << row;
+        EXPECT_EQ(feature + "|" + attributes, "Complete|0") << row;
+        EXPECT_EQ(manifest, application) << "the file named after the assembly holds its manifest";
         std::vector<std::string> name = nameOf[component];
         std::sort(name.begin(), name.end());
         const bool greeting = name.size() == 4;

@@ -46,9 +46,11 @@ TEST(OdbcSetupRun, TheDriverAndDataSourceAreRegisteredAndRemovedWithTheProduct) 
     EXPECT_EQ(tables.odbcDrivers[0].description, "Demo Driver");
     EXPECT_FALSE(tables.odbcDrivers[0].setupFile.empty());
     ASSERT_EQ(tables.odbcDriverAttributes.size(), 2u);
-    for (const auto& attribute : tables.odbcDriverAttributes)
-        if (attribute.attribute == "Options")
+    for (const auto& attribute : tables.odbcDriverAttributes) {
+        if (attribute.attribute == "Options") {
             EXPECT_EQ(attribute.value, "[\\[]raw[\\]] value") << "a literal value stays as written";
+        }
+    }
     ASSERT_EQ(tables.odbcDataSources.size(), 1u);
     EXPECT_EQ(tables.odbcDataSources[0].description, "DemoSource");
     EXPECT_EQ(tables.odbcDataSources[0].registration, 1);

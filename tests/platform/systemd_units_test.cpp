@@ -36,6 +36,14 @@ TEST(SystemdUnits, ServiceNamesBecomeServiceUnitsOnlyWhereSystemdAndTheCommandLi
     }
 }
 
+TEST(SystemdUnits, AServiceMayDependOnAnyKindOfUnit) {
+    EXPECT_EQ(platform::dependencyUnitName("network-online.target"), "network-online.target");
+    EXPECT_EQ(platform::dependencyUnitName("postgresql"), "postgresql.service");
+    EXPECT_EQ(platform::dependencyUnitName("getty@tty1"), "getty@tty1.service");
+    for (const char* bad : {"", "-x", ".hidden", "dir\\name", "two words"})
+        EXPECT_FALSE(platform::dependencyUnitName(bad)) << bad;
+}
+
 TEST(SystemdUnits, UserNamesAreThoseUserTakesAsTheyStand) {
     for (const char* good : {"www-data", "_apt", "Svc_User", "machine$", "a2345678901234567890123456789012"})
         EXPECT_TRUE(platform::isUnixUserName(good)) << good;
@@ -49,7 +57,7 @@ platform::ServiceUnit awkwardUnit() {
     unit.unitName = "hello.service";
     unit.displayName = "Hello 100% \\ sure\r\nUser=root \\";
     unit.description = "Says %n\thello";
-    unit.program = "/opt/My App/hello";
+    unit.program = "/opt/My $App/hello";
     unit.arguments = {"--name=$USER", "50%", "a \"quoted\" \\ word", "line\nbreak", "bell\a", ";", ""};
     unit.productCode = "{5E1F0A3C-1111-4222-8333-944455556666}";
     return unit;
@@ -58,16 +66,16 @@ platform::ServiceUnit awkwardUnit() {
 TEST(SystemdUnits, ValuesAreEscapedSoThatEachStaysOneLiteralSetting) {
     platform::ServiceUnit unit = awkwardUnit();
     unit.user = "www-data";
-    unit.dependencies = {"db.service"};
+    unit.dependencies = {"db.service", "network-online.target"};
     unit.restartOnFailure = true;
     EXPECT_EQ(platform::unitFileText(unit),
               "# hello.service of {5E1F0A3C-1111-4222-8333-944455556666}, installed by the Corvanta installer service.\n"
               "[Unit]\n"
               "Description=Hello 100%% \\ sure  User=root\n"
               "X-Corvanta-Description=Says %%n hello\n"
-              "Requires=db.service\nAfter=db.service\n"
+              "Requires=db.service\nAfter=db.service\nRequires=network-online.target\nAfter=network-online.target\n"
               "\n[Service]\nType=simple\n"
-              "ExecStart=\"/opt/My App/hello\" \"--name=$$USER\" \"50%%\" \"a \\\"quoted\\\" \\\\ word\" "
+              "ExecStart=\"/opt/My $App/hello\" \"--name=$$USER\" \"50%%\" \"a \\\"quoted\\\" \\\\ word\" "
               "\"line\\nbreak\" \"bell\\x07\" \";\" \"\"\n"
               "User=www-data\nRestart=on-failure\n"
               "\n[Install]\nWantedBy=multi-user.target\n");
@@ -94,7 +102,7 @@ TEST(SystemdUnits, UserUnitsAreWantedByTheDefaultTargetAndNeverNameAUser) {
 TEST(SystemdUnits, SystemdAcceptsTheWrittenUnits) {
     testsupport::Sandbox sandbox;
     platform::ServiceUnit unit = awkwardUnit();
-    unit.program = sandbox.writeFile(sandbox.folder() + "/My App/hello", "#!/bin/sh\nexit 0\n");
+    unit.program = sandbox.writeFile(sandbox.folder() + "/My $App/hello", "#!/bin/sh\nexit 0\n");
     std::filesystem::permissions(unit.program, std::filesystem::perms::owner_all);
     for (const bool userUnit : {false, true}) {
         unit.userUnit = userUnit;

@@ -76,7 +76,7 @@ void addAssemblyChange(LayoutParts& parts, const DeferredChange& change) {
     const std::string component = owner.id, keyFile = owner.files.front().id;
 
     parts.row("MsiAssembly", {"Component_", "Feature_", "File_Manifest", "File_Application", "Attributes"},
-              {component, "Complete", "", keyFile, 0});
+              {component, "Complete", keyFile, keyFile, 0});
     for (const auto& [key, value] : nameParts)
         parts.row("MsiAssemblyName", {"Component_", "Name", "Value"}, {component, key, value});
 }

@@ -93,8 +93,9 @@ void addAdvertisedShortcut(LayoutParts& parts, const DeferredChange& change) {
     parts.component(change, "TARGETDIR");
     const std::string feature = changeFeature(parts, change, program);
     parts.row("Shortcut", {"Shortcut", "Directory_", "Name", "Component_", "Target", "Arguments", "Description", "WkDir"},
-              {"S" + change.key, folder, change.parameter(2), program, feature,
-               LayoutParts::reference(change.parameterProperty(3)), change.parameter(4), workingFolder});
+              {"S" + change.key, folder, LayoutParts::staticParameter(change, 2, "shortcut name"), program, feature,
+               LayoutParts::reference(change.parameterProperty(3)), LayoutParts::staticParameter(change, 4, "description"),
+               workingFolder});
 }
 
 }  // namespace kelpack

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ascii_text.h"
+#include "script/executor/variable_store.h"
 #include "tools/kelpack/install_file_sources.h"
 #include "tools/kelpack/pack_error.h"
 
@@ -41,6 +42,10 @@ const std::string& LayoutParts::staticParameter(const DeferredChange& change, in
         throw PackError("parameter " + std::to_string(n) + " (" + what + ") \"" + value +
                         "\" holds a variable reference, but it is written into the package as it stands");
     return value;
+}
+
+bool LayoutParts::staticFlag(const DeferredChange& change, int n, const char* what) {
+    return script::textToBoolean(staticParameter(change, n, what));
 }
 
 std::string LayoutParts::propertyDirectory(const DeferredChange& change, int n) {

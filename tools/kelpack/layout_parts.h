@@ -32,6 +32,8 @@ public:
     // Parameter n of a change that is written into the package as it stands; PackError when it holds
     // a variable reference, which only the run could resolve.
     static const std::string& staticParameter(const DeferredChange& change, int n, const char* what);
+    // A TRUE/FALSE parameter written into the package as it stands.
+    static bool staticFlag(const DeferredChange& change, int n, const char* what);
 
     // The directory parameter property n places; below TARGETDIR, named after the key when the
     // property is not set.

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "platform/odbc_config.h"
-#include "script/executor/variable_store.h"
 #include "tools/kelpack/layout_parts.h"
 #include "tools/kelpack/pack_error.h"
 
@@ -110,7 +109,7 @@ void createDataSource(LayoutParts& parts, const DeferredChange& change) {
     const std::string owner = parts.component(change, "TARGETDIR").id;
     const std::string dataSource = "N" + change.key;
     parts.row("ODBCDataSource", {"DataSource", "Component_", "Description", "DriverDescription", "Registration"},
-              {dataSource, owner, name, driver, script::textToBoolean(change.parameter(4)) ? 1 : 0});
+              {dataSource, owner, name, driver, LayoutParts::staticFlag(change, 4, "the user's data source") ? 1 : 0});
     for (const auto& [key, value] : attributes)
         parts.row("ODBCSourceAttribute", {"DataSource_", "Attribute", "Value"},
                   {dataSource, key, formattedLiteral(value)});

@@ -36,7 +36,6 @@
 #include <map>
 
 #include "platform/ascii_text.h"
-#include "script/executor/variable_store.h"
 #include "tools/kelpack/install_file_sources.h"
 #include "tools/kelpack/layout_parts.h"
 #include "tools/kelpack/pack_error.h"
@@ -95,7 +94,7 @@ private:
 
     void installFiles(const DeferredChange& change) {
         const std::vector<SourceFolder> folders =
-            installFileSources(change.parameter(1), script::textToBoolean(change.parameter(2)), parts_.projectFolder());
+            installFileSources(change.parameter(1), LayoutParts::staticFlag(change, 2, "sub-folders too"), parts_.projectFolder());
         const auto media = looseMediaOf_.find(change.position);
         const std::string mediaParent = media == looseMediaOf_.end() ? std::string() : mediaDirectory(media->second);
         std::string top;
@@ -163,7 +162,7 @@ private:
             throw PackError("the value type \"" + change.parameter(2) +
                             "\" is none of REG_SZ, REG_EXPAND_SZ and REG_DWORD");
         PackageComponent& owner = parts_.component(change, "TARGETDIR");
-        owner.permanent = script::textToBoolean(change.parameter(6));
+        owner.permanent = LayoutParts::staticFlag(change, 6, "kept at removal");
         parts_.row("Registry", {"Registry", "Root", "Key", "Name", "Value", "Component_"},
             {"R" + change.key, rootText[0] - '0', LayoutParts::reference(change.parameterProperty(1)),
              LayoutParts::reference(change.parameterProperty(2)), data, owner.id});
@@ -186,8 +185,8 @@ private:
         const std::string owner = parts_.component(change, "TARGETDIR").id;
         const std::string value = LayoutParts::reference(change.parameterProperty(1));
         parts_.row("Environment", {"Environment", "Name", "Value", "Component_"},
-            {"E" + change.key, (script::textToBoolean(change.parameter(4)) ? "=" : "=-") + change.parameter(1),
-             script::textToBoolean(change.parameter(3)) ? "[~];" + value : value, owner});
+            {"E" + change.key, (LayoutParts::staticFlag(change, 4, "kept at removal") ? "=" : "=-") + change.parameter(1),
+             LayoutParts::staticFlag(change, 3, "appended") ? "[~];" + value : value, owner});
     }
 
     void createShortcut(const DeferredChange& change) {
@@ -196,13 +195,14 @@ private:
         const std::string workingFolder = change.parameter(6).empty() ? std::string() : parts_.propertyDirectory(change, 4);
         const std::string owner = parts_.component(change, "TARGETDIR").id;
         parts_.row("Shortcut", {"Shortcut", "Directory_", "Name", "Component_", "Target", "Arguments", "Description", "WkDir"},
-            {"S" + change.key, folder, change.parameter(2), owner, LayoutParts::reference(change.parameterProperty(2)),
-             LayoutParts::reference(change.parameterProperty(3)), change.parameter(4), workingFolder});
+            {"S" + change.key, folder, LayoutParts::staticParameter(change, 2, "shortcut name"), owner,
+             LayoutParts::reference(change.parameterProperty(2)), LayoutParts::reference(change.parameterProperty(3)),
+             LayoutParts::staticParameter(change, 4, "description"), workingFolder});
     }
 
     void deleteFiles(const DeferredChange& change) {
         if (change.parameter(2).empty()) throw PackError("the file name or pattern (parameter 2) is empty");
-        const int mode = (script::textToBoolean(change.parameter(3)) ? 1 : 0) | (script::textToBoolean(change.parameter(4)) ? 2 : 0);
+        const int mode = (LayoutParts::staticFlag(change, 3, "on installation") ? 1 : 0) | (LayoutParts::staticFlag(change, 4, "on removal") ? 2 : 0);
         if (mode == 0) throw PackError("neither parameter 3 (on installation) nor 4 (on removal) is TRUE");
         const std::string owner = parts_.component(change, "TARGETDIR").id;
         parts_.row("RemoveFile", {"FileKey", "Component_", "FileName", "DirProperty", "InstallMode"},
@@ -214,7 +214,7 @@ private:
         const std::string owner = parts_.component(change, "TARGETDIR").id;
         parts_.row("MoveFile", {"FileKey", "Component_", "SourceName", "DestName", "SourceFolder", "DestFolder", "Options"},
             {"M" + change.key, owner, change.parameter(2), change.parameter(4), change.parameterProperty(1),
-             change.parameterProperty(2), script::textToBoolean(change.parameter(5)) ? 1 : 0});
+             change.parameterProperty(2), LayoutParts::staticFlag(change, 5, "move") ? 1 : 0});
     }
 
     LayoutParts parts_;

@@ -19,7 +19,6 @@
 
 #include "platform/ascii_text.h"
 #include "platform/systemd_units.h"
-#include "script/executor/variable_store.h"
 #include "tools/kelpack/layout_parts.h"
 #include "tools/kelpack/pack_error.h"
 
@@ -88,9 +87,9 @@ void installService(LayoutParts& parts, const DeferredChange& change) {
          "Dependencies", "StartName", "Password", "Arguments", "Component_", "Description"},
         {"V" + change.key, name, property(1), ownProcess, startType, errorControl, property(7), property(6),
          property(4), property(5), property(3), owner.id, property(9)});
-    const int events = ((stop | remove) << atRemoval) | (script::textToBoolean(change.parameter(11)) ? start | stop : 0);
+    const int events = ((stop | remove) << atRemoval) | (LayoutParts::staticFlag(change, 11, "start at installation") ? start | stop : 0);
     parts.row("ServiceControl", {"ServiceControl", "Name", "Event", "Arguments", "Wait", "Component_"},
-        {"W" + change.key, name, events, property(8), script::textToBoolean(change.parameter(12)) ? 1 : 0, owner.id});
+        {"W" + change.key, name, events, property(8), LayoutParts::staticFlag(change, 12, "wait") ? 1 : 0, owner.id});
 }
 
 void controlService(LayoutParts& parts, const DeferredChange& change) {
@@ -101,7 +100,7 @@ void controlService(LayoutParts& parts, const DeferredChange& change) {
     const std::string owner = parts.component(change, "TARGETDIR").id;
     parts.row("ServiceControl", {"ServiceControl", "Name", "Event", "Arguments", "Wait", "Component_"},
         {"W" + change.key, LayoutParts::reference(change.parameterProperty(1)), events,
-         LayoutParts::reference(change.parameterProperty(2)), script::textToBoolean(change.parameter(5)) ? 1 : 0, owner});
+         LayoutParts::reference(change.parameterProperty(2)), LayoutParts::staticFlag(change, 5, "wait") ? 1 : 0, owner});
 }
 
 }  // namespace

@@ -162,8 +162,8 @@ void installService(Session& session, const ServiceInstallRow& row) {
                                   " it depends on has no systemd counterpart; ignored.");
             continue;
         }
-        const auto dependencyUnit = platform::serviceUnitName(dependency);
-        if (!dependencyUnit) throw failure("the dependency \"" + dependency + "\" cannot be the name of a systemd service");
+        const auto dependencyUnit = platform::dependencyUnitName(dependency);
+        if (!dependencyUnit) throw failure("the dependency \"" + dependency + "\" cannot be the name of a systemd unit");
         unit.dependencies.push_back(*dependencyUnit);
     }
     const std::string startName = session.format(row.startName);
@@ -241,7 +241,11 @@ void stopService(Session& session, const std::string& name, const std::string& u
     const ServiceOutcome outcome = request(session, {"stop", unit, scope, wait});
     if (outcome.kind == ServiceOutcome::failed) session.messages.warning(serviceError(1921, name, unit, outcome.text));
     if (outcome.kind == ServiceOutcome::done && defined)
-        session.journal.undoWith([unit, scope] { platform::runServiceRequest({"start", unit, scope}); });
+        // A unit taken back by the rollback is loaded again before it is started.
+        session.journal.undoWith([unit, scope] {
+            platform::runServiceRequest({"daemon-reload", "", scope});
+            platform::runServiceRequest({"start", unit, scope});
+        });
 }
 
 bool stoppedByStopServices(const Session& session, const std::string& unit) {

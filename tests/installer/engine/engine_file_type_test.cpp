@@ -59,7 +59,7 @@ public:
                   std::string::npos)
             << entry;
         EXPECT_NE(entry.find("MimeType=text/x-engine-hello;\n"), std::string::npos) << entry;
-        EXPECT_NE(defaults().find("\ntext/x-engine-hello=corvanta-Halvecor.Greeting.desktop\n"),
+        EXPECT_NE(defaults().find("\ntext/x-engine-hello=corvanta-Halvecor.Greeting.desktop"),
                   std::string::npos)
             << defaults();
         EXPECT_TRUE(fs::exists(greeter()));
@@ -84,14 +84,18 @@ TEST_F(EngineFileTypes, InstallRegistersTheTypeAndRemovalTakesItBack) {
     EXPECT_FALSE(fs::exists(sandbox.home() + "/.config/mimeapps.list")) << "the run made it for its default alone";
 }
 
+// The user's earlier default of the type stays behind ours and is the default again after the removal.
 TEST_F(EngineFileTypes, RemovalKeepsTheDefaultsOfOthers) {
-    const std::string others = "[Default Applications]\ntext/plain=editor.desktop\n";
+    const std::string others = "[Default Applications]\ntext/plain=editor.desktop\ntext/x-engine-hello=earlier.desktop;\n";
     sandbox.writeFile(sandbox.home() + "/.config/mimeapps.list", others);
     ASSERT_EQ(install("ADDLOCAL=ALL"), MSI_ERROR_SUCCESS);
     expectRegistered();
+    EXPECT_NE(defaults().find("\ntext/x-engine-hello=corvanta-Halvecor.Greeting.desktop;earlier.desktop;\n"),
+              std::string::npos)
+        << defaults();
     ASSERT_EQ(install("REMOVE=ALL"), MSI_ERROR_SUCCESS);
     expectUnregistered();
-    EXPECT_NE(defaults().find("text/plain=editor.desktop\n"), std::string::npos) << defaults();
+    EXPECT_EQ(defaults(), others);
 }
 
 // The type and the advertised shortcut follow their feature, not the program's component.
