@@ -4,7 +4,6 @@
 
 #include "installer/msi/engine/folder_actions.h"
 #include "installer/msi/engine/install_errors.h"
-#include "platform/file_replace.h"
 #include "platform/file_utils.h"
 #include "platform/platform_error.h"
 #include "platform/shell_folders.h"
@@ -106,9 +105,7 @@ void writeSnippet(Session& session, const std::string& path, const std::string& 
         const std::string content = "# Environment of " + session.properties.get("ProductName") + " " +
                                     session.productCode + ", kept by the Corvanta installer service.\n" + text;
         ComponentRecord unrecorded;  // the folders of the snippet stay: other products share them
-        session.createFolder(platform::folderOf(path), unrecorded);
-        session.journal.beforeWritingFile(path);
-        platform::replaceFileContent(path, content);
+        writeWholeFile(session, path, content, unrecorded);
     } catch (const platform::PlatformError& error) {
         throw InstallError("Error 1515. Could not update environment strings in " + path + ". (" + error.what() + ")");
     }

@@ -71,9 +71,7 @@ bool stays(const Session& session, const std::string& component, const RecordedF
 void writeFile(Session& session, const std::string& path, const std::string& text) {
     try {
         ComponentRecord unrecorded;  // the MIME and applications folders stay: other programs share them
-        session.createFolder(platform::folderOf(path), unrecorded);
-        session.journal.beforeWritingFile(path);
-        platform::replaceFileContent(path, text);
+        writeWholeFile(session, path, text, unrecorded);
     } catch (const platform::PlatformError& error) {
         throw InstallError("Error 1310. Error writing to file: " + path +
                            ". Verify that you have access to that directory. (" + error.what() + ")");

@@ -6,6 +6,7 @@
 #include "installer/msi/engine/folder_listing.h"
 #include "installer/msi/engine/install_errors.h"
 #include "platform/file_copy.h"
+#include "platform/file_replace.h"
 #include "platform/file_utils.h"
 
 namespace installer::msi {
@@ -37,6 +38,13 @@ void handOver(Session& session, const std::string& folder) {
 }
 
 }  // namespace
+
+void writeWholeFile(Session& session, const std::string& windowsPath, std::string_view content,
+                    ComponentRecord& folderOwner) {
+    session.createFolder(platform::folderOf(windowsPath), folderOwner);
+    session.journal.beforeWritingFile(windowsPath);
+    platform::replaceFileContent(windowsPath, content);
+}
 
 void removeInstalledFile(Session& session, const std::string& windowsPath) {
     if (!platform::fileExists(windowsPath) || platform::folderExists(windowsPath)) return;

@@ -22,5 +22,9 @@ PlannedAction planCreateFolders(Session& session);
 
 // Deletes one file as above (journalled).
 void removeInstalledFile(Session& session, const std::string& windowsPath);
+// Writes a file the run makes as a whole: its folder created (recorded with `folderOwner`), its
+// earlier content journalled. PlatformError when it cannot.
+void writeWholeFile(Session& session, const std::string& windowsPath, std::string_view content,
+                    ComponentRecord& folderOwner);
 
 }  // namespace installer::msi

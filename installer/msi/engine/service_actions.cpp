@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
+#include "installer/msi/engine/folder_actions.h"
 #include "installer/msi/engine/install_errors.h"
 #include "platform/ascii_text.h"
-#include "platform/file_replace.h"
 #include "platform/file_utils.h"
 #include "platform/platform_error.h"
 #include "platform/service_manager.h"
@@ -50,6 +51,15 @@ struct RecordedUnit {
     }
     std::string entry() const { return joinFields({unitFile, scope, unitName, link}); }
 };
+
+// The files and links of that unit name in the folders systemd loads units from.
+std::vector<std::string> definedUnitFiles(const std::string& unitName, bool userUnit) {
+    std::vector<std::string> found;
+    for (const std::string& folder : platform::unitSearchFolders(userUnit))
+        if (platform::fileExists(folder + unitName) || platform::readSymbolicLink(folder + unitName))
+            found.push_back(folder + unitName);
+    return found;
+}
 
 std::optional<RecordedUnit> recordedUnitAt(const ProductRecord& record, const std::string& unitFile) {
     for (const auto& [component, entries] : record.components)
@@ -181,18 +191,14 @@ void installService(Session& session, const ServiceInstallRow& row) {
 
     const std::string path = platform::unitFolder(unit.userUnit) + unit.unitName;
     const std::optional<RecordedUnit> earlier = recordedUnitAt(session.previous, path);
-    for (const std::string& folder : platform::unitSearchFolders(unit.userUnit)) {
-        const std::string other = folder + unit.unitName;
-        if ((platform::fileExists(other) || platform::readSymbolicLink(other)) && !(other == path && earlier))
+    for (const std::string& other : definedUnitFiles(unit.unitName, unit.userUnit))
+        if (!(other == path && earlier))
             throw failure("the unit " + platform::nativePathOrThrow(other) + " exists and is not this product's");
-    }
 
     ComponentRecord& owner = session.recordOf(row.component);
     RecordedUnit recorded{path, session.scope(), unit.unitName, {}};
     try {
-        session.createFolder(platform::unitFolder(unit.userUnit), owner);
-        session.journal.beforeWritingFile(path);
-        platform::replaceFileContent(path, platform::unitFileText(unit));
+        writeWholeFile(session, path, platform::unitFileText(unit), owner);
         if (row.startType <= startTypeAutomatic)
             recorded.link = enableUnit(session, unit, owner);
         else if (earlier)
@@ -226,18 +232,10 @@ void startService(Session& session, const ServiceControlRow& row) {
         session.journal.undoWith([unit = *unit, scope] { platform::runServiceRequest({"stop", unit, scope}); });
 }
 
-// Whether a unit of that name is in any folder systemd loads units from.
-bool unitDefined(const std::string& unitName, ServiceScope scope) {
-    const auto folders = platform::unitSearchFolders(scope == ServiceScope::user);
-    return std::any_of(folders.begin(), folders.end(), [&](const std::string& folder) {
-        return platform::fileExists(folder + unitName) || platform::readSymbolicLink(folder + unitName);
-    });
-}
-
 // A service that cannot be stopped is a warning: one that does not run cannot be stopped either.
 // Rolling back starts it again, unless no such unit existed (a first installation's stop).
 void stopService(Session& session, const std::string& name, const std::string& unit, ServiceScope scope, bool wait) {
-    const bool defined = unitDefined(unit, scope);
+    const bool defined = !definedUnitFiles(unit, scope == ServiceScope::user).empty();
     const ServiceOutcome outcome = request(session, {"stop", unit, scope, wait});
     if (outcome.kind == ServiceOutcome::failed) session.messages.warning(serviceError(1921, name, unit, outcome.text));
     if (outcome.kind == ServiceOutcome::done && defined)

@@ -5,7 +5,6 @@
 #include "installer/msi/engine/folder_actions.h"
 #include "installer/msi/engine/install_errors.h"
 #include "platform/desktop_entry.h"
-#include "platform/file_replace.h"
 #include "platform/file_utils.h"
 #include "platform/platform_error.h"
 #include "platform/windows_path.h"
@@ -69,9 +68,7 @@ void createShortcut(Session& session, const ShortcutRow& row) {
                               ? std::string()
                               : nativeOf(platform::removeTrailingBackslash(session.targetFolder(row.workingDirectory)));
     try {
-        session.createFolder(folder, owner);
-        session.journal.beforeWritingFile(path);
-        platform::replaceFileContent(path, platform::desktopEntryText(entry));
+        writeWholeFile(session, path, platform::desktopEntryText(entry), owner);
     } catch (const platform::PlatformError& error) {
         throw InstallError("Error 1310. Error writing to file: " + path +
                            ". Verify that you have access to that directory. (" + error.what() + ")");
